@@ -1,0 +1,78 @@
+# Sourced by run.sh and test.sh: a private Xvfb display, private Wine prefixes under the build
+# folder with one persistent wineserver each, and a cleanup that ends exactly what was started.
+ZV_PIDS=()
+ZV_PREFIXES=()
+
+zv_free_display() {
+  local n
+  for n in $(seq 91 199); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      echo "$n"; return 0
+    fi
+  done
+  return 1
+}
+
+# zv_start_xvfb WIDTHxHEIGHT : starts Xvfb on a free display and exports DISPLAY
+zv_start_xvfb() {
+  local geometry="${1:-1600x900}" n
+  n="$(zv_free_display)"
+  Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >/dev/null 2>&1 &
+  ZV_PIDS+=($!)
+  export DISPLAY=":$n"
+  for _ in $(seq 1 50); do
+    if xdpyinfo >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  echo "wine-session: Xvfb on $DISPLAY did not come up" >&2
+  return 1
+}
+
+# zv_desktop WALLPAPER : a desktop picture and a compositing manager, so that layered windows
+# are blended as on Windows (without one, any alpha above 0 shows opaque)
+zv_desktop() {
+  if [ -n "${1:-}" ] && [ -f "$1" ]; then hsetroot -fill "$1" >/dev/null 2>&1 || true; fi
+  xcompmgr >/dev/null 2>&1 &
+  ZV_PIDS+=($!)
+  sleep 0.5
+}
+
+zv_wine_env() {
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# zv_boot_prefix DIR : boots (first time) and keeps alive the prefix in DIR
+zv_boot_prefix() {
+  local prefix="$1"
+  zv_wine_env
+  mkdir -p "$prefix"
+  if [ ! -f "$prefix/system.reg" ]; then
+    echo "wine-session: booting prefix $prefix"
+    WINEPREFIX="$prefix" timeout 300 wineboot -i >/dev/null 2>&1 || true
+  fi
+  # Labels and dialogs use Tahoma; this Wine ships it but does not load it from its data folder.
+  mkdir -p "$prefix/drive_c/windows/Fonts"
+  cp -n /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  # The server wineboot left running (or one left by an interrupted run) would go away after
+  # a few idle seconds or never: end it, then start one that stays until the cleanup.
+  WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" wineserver -p || true
+  # Start the prefix's services now, away from any pipe: services that a test's first Wine
+  # process started would inherit its output and keep CTest waiting for the end of it.
+  WINEPREFIX="$prefix" timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  ZV_PREFIXES+=("$prefix")
+}
+
+zv_cleanup() {
+  local p
+  for p in "${ZV_PREFIXES[@]}"; do
+    WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true
+  done
+  for p in "${ZV_PIDS[@]}"; do
+    kill "$p" >/dev/null 2>&1 || true
+  done
+  for p in "${ZV_PIDS[@]}"; do
+    wait "$p" 2>/dev/null || true
+  done
+}

@@ -1,0 +1,80 @@
+#include "app/DropTarget.h"
+
+#include "app/Dock.h"
+
+CDropTarget::CDropTarget(HWND target, CLIPFORMAT format, DWORD fixedEffect)
+    : target_(target), format_(format), fixedEffect_(fixedEffect) {}
+
+HRESULT CDropTarget::QueryInterface(REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
+    *object = static_cast<IDropTarget*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG CDropTarget::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+
+ULONG CDropTarget::Release() {
+  const LONG n = InterlockedDecrement(&refs_);
+  if (n == 0) delete this;
+  return static_cast<ULONG>(n);
+}
+
+HRESULT CDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) {
+  accepting_ = SendMessageW(target_, WM_ZV_DRAGENTER, 0, 0) != 0;
+  if (accepting_ && fixedEffect_ == DROPEFFECT_COPY && effect) *effect = DROPEFFECT_COPY;
+  return S_OK;
+}
+
+HRESULT CDropTarget::DragOver(DWORD, POINTL, DWORD* effect) {
+  if (fixedEffect_ == DROPEFFECT_COPY && effect) *effect = DROPEFFECT_COPY;
+  return S_OK;
+}
+
+HRESULT CDropTarget::DragLeave() {
+  SendMessageW(target_, WM_ZV_DRAGLEAVE, 0, 0);
+  return S_OK;
+}
+
+HRESULT CDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
+  if (accepting_ && data) {
+    FORMATETC fmt{format_, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (SUCCEEDED(data->QueryGetData(&fmt)) && SUCCEEDED(data->GetData(&fmt, &medium))) {
+      if (void* p = GlobalLock(medium.hGlobal)) {
+        SendMessageW(target_, WM_ZV_DROP, reinterpret_cast<WPARAM>(p), 0);
+        GlobalUnlock(medium.hGlobal);
+      }
+      ReleaseStgMedium(&medium);
+    }
+  }
+  if (fixedEffect_ == DROPEFFECT_COPY && effect) *effect = DROPEFFECT_COPY;
+  return S_OK;
+}
+
+CLIPFORMAT ShellIdListFormat() {
+  return static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"Shell IDList Array"));
+}
+
+CDropTarget* RegisterDropTarget(HWND window, CLIPFORMAT format, DWORD effect) {
+  auto* target = new CDropTarget(window, format, effect);
+  CoLockObjectExternal(target, TRUE, FALSE);
+  if (FAILED(RegisterDragDrop(window, target))) {
+    CoLockObjectExternal(target, FALSE, TRUE);
+    target->Release();
+    return nullptr;
+  }
+  return target;
+}
+
+void RevokeDropTarget(HWND window, CDropTarget*& target) {
+  if (!target) return;
+  RevokeDragDrop(window);
+  CoLockObjectExternal(target, FALSE, TRUE);
+  target->Release();
+  target = nullptr;
+}

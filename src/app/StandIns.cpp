@@ -1,0 +1,190 @@
+// Stand-ins: behaviour that is not built yet, behind its final name and signature. Each body
+// here is replaced (and removed from this file) when the part that owns it is built, so call
+// sites never change. Everything in this file is deliberately minimal.
+
+#include "app/Commands.h"
+#include "app/Dock.h"
+#include "appearance/ImageLoader.h"
+#include "appearance/Label.h"
+#include "appearance/SkinLoader.h"
+#include "config/Language.h"
+#include "config/SettingsIO.h"
+#include "docklets/DockletHost.h"
+#include "geometry/Effects.h"
+#include "geometry/Frame.h"
+#include "geometry/Layout.h"
+#include "geometry/Placement.h"
+#include "geometry/Pointer.h"
+#include "items/Items.h"
+#include "items/ShellNames.h"
+#include "windows/Minimize.h"
+#include "windows/Running.h"
+
+// --- Settings and storage -----------------------------------------------------------------
+
+bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
+  dock.SettingsLoading = true;
+  dock.LayoutSuspended = true;
+  dock.Settings = DockSettings{};
+  LoadSkin(dock, L"Glassline");
+  LoadItems(dock, keepItems);
+  dock.SettingsLoading = false;
+  dock.LayoutSuspended = false;
+  dock.Ready = true;
+  LayoutSlots(dock, true);
+  return true;
+}
+
+void SaveSettings(Dock&, bool) {}
+
+bool ParseHotKey(const std::wstring&, UINT&, UINT&) { return false; }
+
+// --- Language ---------------------------------------------------------------------------
+
+void SetLanguageId(LanguageTable& table, uint16_t id) { table.LanguageId = id; }
+uint16_t GetLanguageId(LanguageTable& table) { return table.LanguageId; }
+std::wstring LookupTranslation(uint16_t, const std::wstring& key) { return key; }
+std::wstring Translate(const std::wstring& key) { return key; }
+
+// --- Skins ------------------------------------------------------------------------------
+
+bool LoadSkin(Dock& dock, const std::wstring& name) {
+  if (name != kDefaultSkinName) dock.Skin.ThemeName = name;
+  return !dock.Skin.ThemeName.empty();
+}
+bool ReloadSkin(Dock& dock) { return LoadSkin(dock, std::wstring(dock.Skin.ThemeName)); }
+
+// --- Labels -----------------------------------------------------------------------------
+
+void RenderItemLabel(DockItem& item) {
+  if (!item.IconImage.IsValid()) item.IconImage = LoadDockImage(item.BinState ? item.FileName2 : item.FileName);
+  if (item.IconImage.IsValid()) item.DisplayImage.Assign(item.IconImage);
+}
+void ReleaseItemPictures(DockItem& item) {
+  if (!item.IsDocklet && !item.IsWindowItem()) item.IconImage.Reset();
+}
+void RenderAllLabels(Dock& dock) {
+  for (auto& item : dock.Items) RenderItemLabel(*item);
+}
+void ReleaseAllItemPictures(Dock& dock) {
+  for (auto& item : dock.Items) ReleaseItemPictures(*item);
+}
+
+// --- Layout, pointer, placement, effects, frames ------------------------------------------
+
+POINT DockOrigin(const Dock&) { return POINT{0, 0}; }
+int AlongSize(const Dock& dock, const DockItem&) { return static_cast<int>(dock.BaseIconSize); }
+int EndCapSize(const Dock& dock) { return static_cast<int>(dock.BaseIconSize / 2); }
+void LayoutSlots(Dock&, bool) {}
+bool AdvanceMoves(Dock&, const FrameInput&) { return false; }
+void ComputeZoom(Dock&) {}
+float ZoomBump(const Dock&, float, float) { return 0; }
+RECT BaseExtent(const Dock&) { return RECT{0, 0, 0, 0}; }
+RectF DisplayExtent(const Dock&) { return RectF{}; }
+POINT HideShift(const Dock&) { return POINT{0, 0}; }
+void SetIconSize(Dock& dock, float size) {
+  dock.Settings.IconMin = dock.BaseIconSize = dock.ZoomSize = size;
+}
+void StartMove(Dock&, DockItem& item, bool flyIn) {
+  item.MoveProgress = 0;
+  item.FlyIn = flyIn;
+}
+void EnsureMoveTimer(Dock&) {}
+
+bool PollPointer(Dock& dock) {
+  dock.Input = dock.InputSource();
+  dock.PointerPos = dock.Input.Pointer;
+  return false;
+}
+void UpdateHover(Dock& dock) { dock.HoveredItem = nullptr; }
+void ShowDock(Dock& dock, bool show) {
+  if (!show && dock.ButtonDown) return;
+  const int cmd = show ? SW_SHOWNOACTIVATE : SW_HIDE;
+  ShowWindow(dock.MainWindow(), cmd);
+  for (auto& item : dock.Items)
+    if (item->Window()) ShowWindow(item->Window(), cmd);
+  if (!show && dock.TitleWindow) ShowWindow(dock.TitleWindow, SW_HIDE);
+}
+void SetAutoHide(Dock& dock, bool on, bool) { dock.Settings.AutoHide = on; }
+void StartHideTimer(Dock&) {}
+void RearmPopup(Dock&) {}
+void ResyncHover(Dock&) {}
+
+int MonitorCount() { return GetSystemMetrics(SM_CMONITORS); }
+bool GetMonitorRect(int, RECT& rect) {
+  rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return true;
+}
+bool SetMonitor(Dock& dock, int index, bool temporary, bool) {
+  dock.CurrentMonitor = index;
+  if (!temporary) dock.Settings.Monitor = index;
+  GetMonitorRect(index, dock.MonitorRect);
+  return true;
+}
+void SetSide(Dock& dock, int side, bool) { dock.Settings.Side = side; }
+void ApplyZOrder(Dock& dock, int mode, bool temporary) {
+  if (!temporary) dock.Settings.zOrderMode = mode;
+  dock.EffectiveZ = mode;
+}
+void RestackWindows(Dock&) {}
+void LowerItemWindow(Dock&, DockItem*) {}
+void RestoreZOrder(Dock&) {}
+bool IsFullscreenWindow(Dock&, HWND) { return false; }
+
+bool StartZoomTimer(Dock&) { return false; }
+void StartActivationEffect(Dock&, DockItem&, bool) {}
+void StopBounce(DockItem& item) {
+  item.Bouncing = false;
+  item.BounceForever = false;
+}
+void StartPoof(Dock&, DockItem&) {}
+void SetHoverFX(Dock& dock, int fx, bool) { dock.Settings.HoverFX = fx; }
+bool SendToLumivex(Dock&, DockItem&) { return false; }
+
+bool RunFrame(Dock& dock, bool poll, bool) {
+  if (poll) PollPointer(dock);
+  return false;
+}
+bool DrawItemWindow(Dock&, DockItem&, bool) { return false; }
+bool ShowTitle(Dock&, const DockBitmap*, int, int) { return false; }
+void ShowIfHidden(HWND window) {
+  if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOWNOACTIVATE);
+}
+void HideIfVisible(HWND window) {
+  if (IsWindowVisible(window)) ShowWindow(window, SW_HIDE);
+}
+void SetClickThrough(HWND, bool) {}
+
+// --- Items, running programs, windows, docklets, commands ---------------------------------
+
+void UpdateRecycleBinPictures(Dock&) {}
+
+std::wstring NormalizePath(const std::wstring& path, bool) { return path; }
+bool SamePath(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
+void RefreshRunning(Dock&, bool) {}
+void SetShowRunning(Dock& dock, bool on, bool) { dock.Settings.ShowRunning = on; }
+bool IsProgramRunning(Dock&, DockItem&) { return false; }
+bool ActivateRunningWindow(Dock&, DockItem&) { return false; }
+
+void RestoreWindow(HWND window, HWND) {
+  if (!IsWindow(window)) return;
+  // Never wait on a hung program here: post the restore.
+  PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  RemovePropW(window, kPropHasMin);
+  RemovePropW(window, kPropInitMin);
+}
+bool TakeInWindow(Dock&, HWND, int) { return false; }
+void BringBackWindow(Dock&, HWND, bool) {}
+void RemoveWindowItem(Dock&, HWND, bool) {}
+void HideTaskbarButton(HWND) {}
+void SetManageWindows(Dock& dock, bool on) { dock.Settings.ManageWindows = on; }
+
+void LoadDocklet(Dock&, DockItem&) {}
+void UnloadDocklet(DockItem&) {}
+bool DockletLeftClick(Dock&, DockItem&) { return false; }
+bool DockletDoubleClick(Dock&, DockItem&) { return false; }
+bool DockletLeftHeld(Dock&, DockItem&) { return false; }
+bool DockletRightClick(Dock&, DockItem&) { return false; }
+
+bool LaunchItem(Dock&, DockItem&, const std::wstring&) { return true; }
+void ShowContextMenu(Dock&) {}

@@ -1,0 +1,105 @@
+#include "app/Dock.h"
+
+#include "geometry/Frame.h"
+
+namespace {
+
+// Each window keeps its object in GWLP_USERDATA, stored from the creation parameter.
+template <class T>
+T* ObjectOf(HWND window, UINT message, LPARAM lParam) {
+  auto* object = reinterpret_cast<T*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!object && message == WM_CREATE && lParam) {
+    object = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+    return nullptr;  // WM_CREATE itself goes to the default procedure
+  }
+  return object;
+}
+
+bool BottomRequest(const WINDOWPOS* pos) {
+  return pos && !(pos->flags & SWP_NOZORDER) && pos->hwndInsertAfter != HWND_TOP &&
+         pos->hwndInsertAfter != HWND_NOTOPMOST;
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Dock* dock = ObjectOf<Dock>(window, message, lParam);
+  if (!dock || !dock->Ready) return DefWindowProcW(window, message, wParam, lParam);
+  return DockWindowProc(*dock, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TitleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Dock* dock = ObjectOf<Dock>(window, message, lParam);
+  if (dock && message == WM_WINDOWPOSCHANGING && dock->EffectiveZ == zBottom) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (BottomRequest(pos)) {
+      // In "zBottom" the label stays below the anchor window, with the icons.
+      pos->hwndInsertAfter = dock->BlankWindow;
+      return 0;
+    }
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DockItem* item = ObjectOf<DockItem>(window, message, lParam);
+  if (!item) return DefWindowProcW(window, message, wParam, lParam);
+  return ItemWindowMessage(*item, window, message, wParam, lParam);
+}
+
+LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Dock& dock = *item.Owner;
+  switch (message) {
+    case WM_WINDOWPOSCHANGING:
+      if (dock.EffectiveZ == zBottom && dock.DraggedItem.get() != &item) {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (BottomRequest(pos)) {
+          pos->hwndInsertAfter = dock.BlankWindow;
+          return 0;
+        }
+      }
+      break;
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+      if (dock.ModalCount == 0 && dock.MainWindow())
+        return SendMessageW(dock.MainWindow(), message, wParam, lParam);
+      break;
+    case WM_ZV_REDRAW:
+      DrawItemWindow(dock, item, wParam != 0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool RegisterDockClasses(HINSTANCE instance) {
+  HICON small = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(107), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  HICON large = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(107), IMAGE_ICON, 0, 0,
+                                              LR_DEFAULTSIZE | LR_SHARED));
+  struct ClassSpec { const wchar_t* name; WNDPROC proc; bool largeIcon; };
+  const ClassSpec specs[] = {
+      {kBlankClass, DefWindowProcW, false},
+      {kTitleClass, TitleWindowProc, false},
+      {kIconClass, IconWindowProc, false},
+      {kMainClass, MainWindowProc, true},
+  };
+  bool ok = true;
+  for (const auto& spec : specs) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = spec.proc;
+    wc.hInstance = instance;
+    wc.hIcon = spec.largeIcon ? large : nullptr;
+    wc.hIconSm = small;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszMenuName = L"";
+    wc.lpszClassName = spec.name;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ok = false;
+  }
+  return ok;
+}

@@ -1,0 +1,45 @@
+// The picture value type: one owned 32bppARGB GDI+ bitmap with a loaded flag, deep copies,
+// and the few pixel operations the dock needs; plus the size helpers for fitting pictures.
+#pragma once
+
+#include "appearance/Gdiplus.h"
+
+#include <memory>
+
+class DockBitmap {
+public:
+  DockBitmap();                       // Init: a 1x1 placeholder whose pixel has alpha 1
+  DockBitmap(const DockBitmap& other);  // deep copy; counts as loaded
+  DockBitmap& operator=(const DockBitmap& other);  // Assign
+  DockBitmap(DockBitmap&& other) noexcept;
+  DockBitmap& operator=(DockBitmap&& other) noexcept;
+  ~DockBitmap();
+
+  void Init();
+  void Reset();                              // blank 1x1 placeholder, not loaded
+  void Attach(Gdiplus::Bitmap* bitmap);      // takes ownership; null changes nothing
+  bool IsValid() const;                      // loaded, and more than one pixel
+  void FillTransparent();                    // alpha-0 pixels become black with alpha 1
+  void Resize(int width, int height);        // pixels
+  void EnsureArgb();
+  void SetOpacity(float opacity);            // 0..1, multiplies alpha
+  void Assign(const DockBitmap& other);
+
+  Gdiplus::Bitmap* Get() const { return bitmap_.get(); }
+  bool Loaded() const { return loaded_; }
+  int Width() const;
+  int Height() const;
+
+private:
+  bool loaded_ = false;
+  std::unique_ptr<Gdiplus::Bitmap> bitmap_;
+};
+
+// Sizes in whole pixels.
+struct SizeI {
+  int cx = 0, cy = 0;
+  bool operator==(const SizeI&) const = default;
+};
+SizeI FitSize(int w, int h, int m);      // longer side becomes m, proportions kept
+SizeI ShrinkToFit(int w, int h, int m);  // FitSize only when w or h exceeds m
+RECT CenterFitRect(int w, int h, int bw, int bh);

@@ -1,0 +1,12 @@
+// The docklet contract from the host's side: loading, creating, saving and feeding docklets.
+#pragma once
+
+struct Dock;
+struct DockItem;
+
+void LoadDocklet(Dock& dock, DockItem& item);
+void UnloadDocklet(DockItem& item);
+bool DockletLeftClick(Dock& dock, DockItem& item);
+bool DockletDoubleClick(Dock& dock, DockItem& item);
+bool DockletLeftHeld(Dock& dock, DockItem& item);
+bool DockletRightClick(Dock& dock, DockItem& item);

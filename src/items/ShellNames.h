@@ -1,0 +1,16 @@
+// Small shell-name services: special folders, display and parsing names.
+#pragma once
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+
+struct Dock;
+
+std::wstring ParsingName(LPCITEMIDLIST pidl);
+std::wstring DisplayName(LPCITEMIDLIST pidl);
+bool SpecialFolderExists(int csidl);
+std::wstring SpecialFolderPath(int csidl);
+std::wstring SpecialFolderName(int csidl);
+void UpdateRecycleBinPictures(Dock& dock);

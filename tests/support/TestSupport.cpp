@@ -1,0 +1,154 @@
+#include "support/TestSupport.h"
+
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace zvtest {
+
+namespace {
+std::atomic<int> counter{0};
+
+std::wstring UniqueName(const wchar_t* stem) {
+  wchar_t buf[96];
+  swprintf(buf, 96, L"%ls%lu_%lu_%d", stem, GetCurrentProcessId(), GetTickCount(), counter++);
+  return buf;
+}
+}  // namespace
+
+std::wstring Widen(const std::string& s) {
+  if (s.empty()) return L"";
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+std::string Narrow(const std::wstring& w) {
+  if (w.empty()) return "";
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// The staged program folder, as a Windows path (Wine maps the Unix root to Z:).
+std::wstring StageDir() {
+  std::wstring unix = Widen(ZV_STAGE_DIR);
+  std::wstring win = L"Z:" + unix;
+  for (auto& c : win)
+    if (c == L'/') c = L'\\';
+  return win;
+}
+
+RegistrySandbox::RegistrySandbox() : prefix(L"Software\\ZelvaneTests\\" + UniqueName(L"r") + L"\\") {}
+
+RegistrySandbox::~RegistrySandbox() {
+  std::wstring key = prefix.substr(0, prefix.size() - 1);
+  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+}
+
+StorageLocation RegistrySandbox::Location() const {
+  StorageLocation l;
+  l.RegistryPrefix = prefix;
+  return l;
+}
+
+void RemoveTree(const std::wstring& path) {
+  std::wstring from = path;
+  from.push_back(L'\0');
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_NO_UI;
+  SHFileOperationW(&op);
+}
+
+void CopyTree(const std::wstring& from, const std::wstring& to) {
+  CreateDirectoryW(to.c_str(), nullptr);
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((from + L"\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      CopyTree(from + L"\\" + name, to + L"\\" + name);
+    else
+      CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+ProgramFolder::ProgramFolder(bool copyStage) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  path = std::wstring(temp) + UniqueName(L"zv");
+  if (copyStage)
+    CopyTree(StageDir(), path);
+  else
+    CreateDirectoryW(path.c_str(), nullptr);
+  wchar_t cwd[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  previous = cwd;
+  SetCurrentDirectoryW(path.c_str());
+}
+
+ProgramFolder::~ProgramFolder() {
+  SetCurrentDirectoryW(previous.c_str());
+  RemoveTree(path);
+}
+
+DockOptions QuietOptions(const RegistrySandbox& sandbox, int answer) {
+  DockOptions o;
+  o.Storage = sandbox.Location();
+  o.HookLibrary = L"";
+  o.AskUser = [answer](const std::wstring&, const std::wstring&, UINT) { return answer; };
+  return o;
+}
+
+void PumpMessages(int ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  MSG msg;
+  do {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  } while (static_cast<LONG>(GetTickCount() - end) < 0);
+}
+
+namespace {
+struct FindState {
+  const wchar_t* cls;
+  const wchar_t* title;
+  std::vector<HWND>* out;
+};
+BOOL CALLBACK Collect(HWND w, LPARAM lp) {
+  auto* s = reinterpret_cast<FindState*>(lp);
+  wchar_t cls[256] = {};
+  GetClassNameW(w, cls, 256);
+  if (wcscmp(cls, s->cls) != 0) return TRUE;
+  if (s->title) {
+    wchar_t title[256] = {};
+    GetWindowTextW(w, title, 256);
+    if (wcscmp(title, s->title) != 0) return TRUE;
+  }
+  s->out->push_back(w);
+  return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> FindWindows(const wchar_t* cls, const wchar_t* title) {
+  std::vector<HWND> out;
+  FindState s{cls, title, &out};
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&s));
+  return out;
+}
+
+}  // namespace zvtest

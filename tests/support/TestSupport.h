@@ -1,0 +1,45 @@
+// Helpers shared by the test suites: sandboxed storage, temporary program folders, message
+// pumping and window finders.
+#pragma once
+
+#include "app/Dock.h"
+
+#include <string>
+#include <vector>
+
+namespace zvtest {
+
+// A registry prefix of its own under HKCU\Software\ZelvaneTests, deleted at the end.
+struct RegistrySandbox {
+  RegistrySandbox();
+  ~RegistrySandbox();
+  StorageLocation Location() const;
+  std::wstring prefix;
+};
+
+// A fresh copy of the staged program folder (or an empty folder) in %TEMP%, removed at the end.
+// While it lives it is the current directory.
+struct ProgramFolder {
+  explicit ProgramFolder(bool copyStage = true);
+  ~ProgramFolder();
+  std::wstring path;
+  std::wstring previous;
+};
+
+// Dock options that never touch the desktop beyond the dock's own windows: sandboxed storage,
+// no hook library, message boxes answered with `answer`.
+DockOptions QuietOptions(const RegistrySandbox& sandbox, int answer = IDOK);
+
+// Dispatches pending messages of this thread for about `ms` milliseconds.
+void PumpMessages(int ms);
+
+// Top-level windows of a class (and title, when given), in z-order.
+std::vector<HWND> FindWindows(const wchar_t* cls, const wchar_t* title = nullptr);
+
+std::wstring StageDir();
+std::wstring Widen(const std::string& s);
+std::string Narrow(const std::wstring& s);
+void RemoveTree(const std::wstring& path);
+void CopyTree(const std::wstring& from, const std::wstring& to);
+
+}  // namespace zvtest
