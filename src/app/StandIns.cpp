@@ -6,6 +6,7 @@
 #include "app/Dock.h"
 #include "appearance/ImageLoader.h"
 #include "appearance/Label.h"
+#include "appearance/SkinDraw.h"
 #include "appearance/SkinLoader.h"
 #include "config/Language.h"
 #include "config/SettingsIO.h"
@@ -53,6 +54,14 @@ bool LoadSkin(Dock& dock, const std::wstring& name) {
   return !dock.Skin.ThemeName.empty();
 }
 bool ReloadSkin(Dock& dock) { return LoadSkin(dock, std::wstring(dock.Skin.ThemeName)); }
+void DrawSkinBackground(const Dock&, Gdiplus::Graphics&) {}
+void DrawSkinTile(const Dock&, Gdiplus::Graphics&, const RECT&) {}
+bool DrawSeparatorItem(const Dock&, Gdiplus::Graphics*, const DockItem&, SIZE& size, POINT& offset) {
+  size = SIZE{0, 0};
+  offset = POINT{0, 0};
+  return false;
+}
+void DrawRunningIndicator(const Dock&, Gdiplus::Graphics&, const DockItem&, int, int) {}
 
 // --- Labels -----------------------------------------------------------------------------
 
