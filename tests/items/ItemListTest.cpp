@@ -1,12 +1,211 @@
+// The item list: insertion modes, the nearest-item rule, the never-empty rule, counting and
+// temporary items, on a real Dock with real item windows.
+#include "items/ItemList.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-TEST(ItemList_Smoke, DockBuildsEndCapsAndDefaults) {
-  zvtest::RegistrySandbox sandbox;
+#include <string>
+#include <vector>
+
+namespace {
+
+class ItemListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dock = std::make_unique<Dock>(zvtest::QuietOptions(sandbox));
+    // Start every test from a known list: the two end caps around A, B and C, laid out in a
+    // row of 48-pixel icons at y 0..48.
+    DestroyAllItems(*dock);
+    for (int i = 0; i < 2; ++i) {
+      auto cap = CreateSpecialItem(*dock, true, false, L"");
+      cap->EndCap = true;
+      AddItem(*dock, std::move(cap), false, AddBack);
+    }
+    for (const wchar_t* title : {L"A", L"B", L"C"}) AddItem(*dock, Make(title), false, AddBack);
+    PlaceInRow();
+  }
+
+  std::unique_ptr<DockItem> Make(const std::wstring& title) {
+    return std::make_unique<DockItem>(*dock, L"", title, L"", false, L"", L"", 0, L"");
+  }
+
+  // Gives every entry a 48-pixel display rectangle in list order (end caps included).
+  void PlaceInRow() {
+    float x = 0;
+    for (auto& e : dock->Items) {
+      e->DisplayRect = RectF{x, 0, x + 48, 48};
+      x += 48;
+    }
+  }
+
+  DockItem* Find(const std::wstring& title) {
+    for (auto& e : dock->Items)
+      if (e->Title == title) return e.get();
+    return nullptr;
+  }
+
+  // The list as text: caps are "|", separators "-", gaps "_", others their title.
+  std::wstring Order() {
+    std::wstring s;
+    for (auto& e : dock->Items) {
+      if (e->EndCap) s += L"|";
+      else if (e->IsSeparator) s += L"-";
+      else if (e->Temporary) s += L"_";
+      else s += e->Title;
+    }
+    return s;
+  }
+
   zvtest::ProgramFolder folder;
-  Dock dock(zvtest::QuietOptions(sandbox));
-  ASSERT_GE(dock.Items.size(), 2u);
-  EXPECT_TRUE(dock.Items.front()->EndCap);
-  EXPECT_TRUE(dock.Items.back()->EndCap);
+  zvtest::RegistrySandbox sandbox;
+  std::unique_ptr<Dock> dock;
+};
+
+struct InsertCase {
+  const char* name;
+  int mode;
+  const wchar_t* hovered;     // HoveredItem by title, or null
+  bool hoverAfter;
+  const wchar_t* remembered;  // RememberedItem by title, or null
+  bool rememberedAfter;
+  int rememberedPosition;
+  POINT pointer;
+  const wchar_t* expected;    // the resulting order; null when the item cannot be placed
+};
+
+const InsertCase kInsertCases[] = {
+    {"FrontGoesAfterFirstCap", AddFront, nullptr, false, nullptr, false, -1, {0, 0}, L"|XABC|"},
+    {"BackGoesBeforeLastCap", AddBack, nullptr, false, nullptr, false, -1, {0, 0}, L"|ABCX|"},
+    {"HoveredBefore", AddNearPointer, L"B", false, nullptr, false, -1, {0, 0}, L"|AXBC|"},
+    {"HoveredAfter", AddNearPointer, L"B", true, nullptr, false, -1, {0, 0}, L"|ABXC|"},
+    // Without a hovered item the centre nearest the pointer decides: C's centre is at 168.
+    {"NearestBeforeCentre", AddNearPointer, nullptr, false, nullptr, false, -1, {160, 20}, L"|ABXC|"},
+    {"NearestAfterCentre", AddNearPointer, nullptr, false, nullptr, false, -1, {175, 20}, L"|ABCX|"},
+    // A's centre (72) and B's (120) are equally far from 96: the earlier item wins.
+    {"NearestTieGoesToEarlier", AddNearPointer, nullptr, false, nullptr, false, -1, {96, 24}, L"|AXBC|"},
+    {"RememberedPosition", AddRemembered, nullptr, false, nullptr, false, 2, {0, 0}, L"|AXBC|"},
+    {"RememberedPositionGone", AddRemembered, nullptr, false, nullptr, false, 9, {0, 0}, nullptr},
+    {"MenuItemAfter", AddNearMenuItem, L"A", false, L"C", true, -1, {0, 0}, L"|ABCX|"},
+    {"MenuItemFallsBackToHovered", AddNearMenuItem, L"A", true, nullptr, false, -1, {0, 0}, L"|AXBC|"},
+    {"MenuItemWithoutAnyItem", AddNearMenuItem, nullptr, false, nullptr, false, -1, {0, 0}, nullptr},
+};
+
+class ItemListInsert : public ItemListTest, public ::testing::WithParamInterface<InsertCase> {};
+
+TEST_P(ItemListInsert, PutsTheItemWhereTheModeSays) {
+  const InsertCase& c = GetParam();
+  dock->HoveredItem = c.hovered ? Find(c.hovered) : nullptr;
+  dock->HoverAfter = c.hoverAfter;
+  dock->RememberedItem = c.remembered ? Find(c.remembered) : nullptr;
+  dock->RememberedAfter = c.rememberedAfter;
+  dock->Input.Pointer = c.pointer;
+  auto item = Make(L"X");
+  item->RememberedPosition = c.rememberedPosition;
+  HWND window = item->Window();
+  ASSERT_TRUE(IsWindow(window));
+
+  const bool placed = AddItem(*dock, std::move(item), false, c.mode);
+
+  if (c.expected) {
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(Order(), c.expected);
+  } else {
+    // What cannot be placed is gone: not in the list, its window destroyed.
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(Order(), L"|ABC|");
+    EXPECT_FALSE(IsWindow(window));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ItemListInsert, ::testing::ValuesIn(kInsertCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemListTest, NearestItemOnVerticalDocksLooksAlongY) {
+  dock->Settings.Side = SideLeft;
+  float y = 0;
+  for (auto& e : dock->Items) {
+    e->DisplayRect = RectF{0, y, 48, y + 48};
+    y += 48;
+  }
+  bool after = false;
+  // B's centre is (24, 120): a pointer below it and far to the right is "after" on a left dock.
+  EXPECT_EQ(NearestItem(*dock, POINT{30, 125}, after), Find(L"B"));
+  EXPECT_TRUE(after);
+  EXPECT_EQ(NearestItem(*dock, POINT{30, 110}, after), Find(L"B"));
+  EXPECT_FALSE(after);
+}
+
+TEST_F(ItemListTest, UnlinkKeepsTheItemAliveAndTheListNeverEmpty) {
+  std::unique_ptr<DockItem> b = UnlinkItem(*dock, Find(L"B"));
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(IsWindow(b->Window()));
+  EXPECT_EQ(Order(), L"|AC|");
+  EXPECT_EQ(UnlinkItem(*dock, b.get()), nullptr);  // not in the list any more
+
+  // Down to one item: a separator joins at the back so the dock never empties.
+  auto a = UnlinkItem(*dock, Find(L"A"));
+  EXPECT_EQ(Order(), L"|C-|");
+  // The rule looks only at the number of entries, so a lone separator gets company.
+  auto c = UnlinkItem(*dock, Find(L"C"));
+  EXPECT_EQ(Order(), L"|--|");
+  EXPECT_EQ(CountItems(*dock, false), 2);
+}
+
+TEST_F(ItemListTest, CountsOnlyWhatIsSaved) {
+  EXPECT_EQ(CountItems(*dock, false), 3);
+  EXPECT_EQ(CountItems(*dock, true), 5);  // end caps count among all entries
+
+  AddItem(*dock, CreateSpecialItem(*dock, true, false, L""), false, AddBack);  // a gap
+  auto windowItem = std::make_unique<DockItem>(*dock, kWindowImage, L"W", L"", false, L"", L"", 0, L"");
+  windowItem->RepresentedWindow = dock->TitleWindow;  // any window: it is only borrowed
+  AddItem(*dock, std::move(windowItem), false, AddBack);
+  Find(L"C")->Removing = true;
+
+  EXPECT_EQ(CountItems(*dock, false), 2);  // A and B: not the gap, the window item, or C
+  EXPECT_EQ(CountItems(*dock, true), 6);   // everything but the removing C
+  Find(L"W")->RepresentedWindow = nullptr;
+}
+
+TEST_F(ItemListTest, TemporaryItemsHaveNoWindowAndGoTogether) {
+  auto gap = CreateSpecialItem(*dock, true, true, L"");
+  EXPECT_EQ(gap->Window(), nullptr);
+  EXPECT_TRUE(gap->IsSeparator);
+  AddItem(*dock, std::move(gap), false, AddFront);
+  AddItem(*dock, CreateSpecialItem(*dock, true, false, L""), false, AddBack);
+  EXPECT_EQ(Order(), L"|-ABC_|");
+  EXPECT_EQ(CountItems(*dock, false), 3);
+
+  EXPECT_TRUE(RemoveTemporaryItems(*dock));
+  EXPECT_EQ(Order(), L"|ABC|");  // the end caps stay
+  EXPECT_FALSE(RemoveTemporaryItems(*dock));
+}
+
+TEST_F(ItemListTest, PositionsCountEndCapsFromZero) {
+  EXPECT_EQ(IndexOf(*dock, Find(L"A")), 1);
+  EXPECT_EQ(ItemAt(*dock, 3), Find(L"C"));
+  EXPECT_EQ(ItemAt(*dock, 5), nullptr);
+  EXPECT_EQ(ItemAt(*dock, -1), nullptr);
+  DockItem outsider(*dock, kTempImage, L"", L"", false, L"", L"", 0, L"");
+  EXPECT_EQ(IndexOf(*dock, &outsider), 5);  // absent: the entry count
+}
+
+TEST_F(ItemListTest, SeparatorsLetThePointerThrough) {
+  auto separator = CreateSpecialItem(*dock, false, true, L"");
+  ASSERT_TRUE(separator->Window());
+  EXPECT_TRUE(GetWindowLongPtrW(separator->Window(), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+  EXPECT_FALSE(GetWindowLongPtrW(Find(L"A")->Window(), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+}
+
+TEST_F(ItemListTest, RecycleBinCommandBecomesTheBinsShellPath) {
+  auto bin = std::make_unique<DockItem>(*dock, L"", L"Bin", L"[RecycleBin]", false, L"", L"", 0, L"");
+  EXPECT_TRUE(bin->RecycleBin);
+  EXPECT_TRUE(bin->UseContext);  // forced on for the bin
+  EXPECT_NE(bin->Command, L"[RecycleBin]");
+  EXPECT_EQ(bin->Command.rfind(L"::", 0), 0u);
+  bin->SetCommand(L"C:\\windows");
+  EXPECT_FALSE(bin->RecycleBin);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The real Zelvane.exe, started from a temporary copy of the staged program folder.
+#include "app/Dock.h"
+#include "items/ShellNames.h"
+#include "support/Process.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+namespace {
+
+class ZelvaneProgram : public ::testing::Test {
+protected:
+  std::wstring Exe() const { return folder.path + L"\\Zelvane.exe"; }
+
+  // Starts the dock with another folder as its current directory.
+  std::unique_ptr<zvtest::ChildProcess> Start() {
+    auto p = std::make_unique<zvtest::ChildProcess>(Exe(), L"", zvtest::TempDir());
+    EXPECT_TRUE(p->Started());
+    return p;
+  }
+
+  // Ends a running dock the way another program would, and expects exit code 0.
+  void Quit(zvtest::ChildProcess& p, HWND main) {
+    PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
+    ASSERT_TRUE(p.WaitPumping(15000)) << "the dock did not end after WM_COMMAND 105";
+    EXPECT_EQ(p.ExitCode(), 0u);
+  }
+
+  zvtest::ProgramFolder folder;
+};
+
+TEST_F(ZelvaneProgram, ShowsItsWindowsAndEndsWithZeroOnQuitCommand) {
+  auto dock = Start();
+  HWND main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
+  ASSERT_NE(main, nullptr);
+
+  // One item window per item that is not temporary: the default set of a first start. The
+  // main window comes first; the rest follow while the dock is built.
+  int expected = 4;  // separator, the two web pages, the settings item
+  for (int csidl : {CSIDL_DRIVES, CSIDL_NETWORK, CSIDL_PERSONAL, CSIDL_MYMUSIC, CSIDL_MYPICTURES, CSIDL_CONTROLS,
+                    CSIDL_BITBUCKET})
+    if (SpecialFolderExists(csidl)) ++expected;
+  int icons = 0;
+  for (int i = 0; i < 300 && icons < expected; ++i) {
+    icons = static_cast<int>(zvtest::WindowsOfProcess(dock->Id(), kIconClass).size());
+    if (icons < expected) zvtest::PumpMessages(50);
+  }
+  zvtest::PumpMessages(300);
+  EXPECT_EQ(static_cast<int>(zvtest::WindowsOfProcess(dock->Id(), kIconClass).size()), expected);
+  EXPECT_EQ(zvtest::WindowsOfProcess(dock->Id(), kTitleClass).size(), 1u);
+  EXPECT_NE(FindWindowExW(main, nullptr, kBlankClass, kBlankTitle), nullptr);
+
+  Quit(*dock, main);
+}
+
+TEST_F(ZelvaneProgram, SecondStartShowsTheRunningDockAndLeaves) {
+  auto first = Start();
+  HWND main = zvtest::WaitForWindow(first->Id(), kMainClass, 15000, kMainTitle);
+  ASSERT_NE(main, nullptr);
+  ShowWindow(main, SW_HIDE);
+  zvtest::PumpMessages(200);
+  ASSERT_FALSE(IsWindowVisible(main));
+
+  auto second = Start();
+  ASSERT_TRUE(second->WaitPumping(5000)) << "a second start must leave at once";
+  EXPECT_EQ(second->ExitCode(), 0u);
+  EXPECT_TRUE(zvtest::WindowsOfProcess(second->Id(), kMainClass).empty());
+
+  // The first dock shows itself on the second start's signal.
+  for (int i = 0; i < 100 && !IsWindowVisible(main); ++i) zvtest::PumpMessages(20);
+  EXPECT_TRUE(IsWindowVisible(main));
+  EXPECT_TRUE(first->Running());
+  Quit(*first, main);
+}
+
+TEST_F(ZelvaneProgram, WithoutTheIconsFolderLeavesSilently) {
+  zvtest::RemoveTree(folder.path + L"\\Icons");
+  auto dock = Start();
+  bool sawWindow = false;
+  for (int i = 0; i < 300 && dock->Running(); ++i) {
+    if (!zvtest::WindowsOfProcess(dock->Id(), kMainClass).empty() ||
+        !zvtest::WindowsOfProcess(dock->Id(), L"#32770").empty())
+      sawWindow = true;
+    zvtest::PumpMessages(10);
+  }
+  ASSERT_TRUE(dock->WaitPumping(10000));
+  EXPECT_EQ(dock->ExitCode(), 0u);
+  EXPECT_FALSE(sawWindow);
+}
+
+TEST_F(ZelvaneProgram, WithoutTheHookLibraryTellsTheUserAndEndsNormally) {
+  ASSERT_TRUE(DeleteFileW((folder.path + L"\\Zelvane.dll").c_str()));
+  auto dock = Start();
+  HWND box = zvtest::WaitForWindow(dock->Id(), L"#32770", 15000);
+  ASSERT_NE(box, nullptr) << "no message box";
+  EXPECT_EQ(zvtest::DialogText(box), L"Couldn't Load Zelvane.dll");
+  wchar_t caption[64] = {L'?'};
+  GetWindowTextW(box, caption, 64);
+  EXPECT_STREQ(caption, L"");
+  SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(dock->WaitPumping(15000)) << "the dock did not end after the message";
+  EXPECT_EQ(dock->ExitCode(), 0u);
+}
+
+}  // namespace

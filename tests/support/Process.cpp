@@ -1,0 +1,155 @@
+#include "support/Process.h"
+
+#include "support/TestSupport.h"
+
+namespace zvtest {
+
+ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& directory,
+                           bool captureOutput) {
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  HANDLE writeEnd = nullptr;
+  if (captureOutput) {
+    SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    if (CreatePipe(&readEnd, &writeEnd, &sa, 0)) {
+      SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+      readPipe_.reset(readEnd);
+      si.dwFlags = STARTF_USESTDHANDLES;
+      si.hStdOutput = writeEnd;
+      si.hStdError = writeEnd;
+      si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    }
+  }
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, captureOutput, 0, nullptr,
+                     directory.empty() ? nullptr : directory.c_str(), &si, &pi)) {
+    process_.reset(pi.hProcess);
+    CloseHandle(pi.hThread);
+    id_ = pi.dwProcessId;
+  }
+  if (writeEnd) CloseHandle(writeEnd);
+}
+
+ChildProcess::~ChildProcess() {
+  if (Running()) {
+    TerminateProcess(process_.get(), 99);
+    WaitForSingleObject(process_.get(), 5000);
+  }
+}
+
+bool ChildProcess::WaitPumping(int ms) {
+  if (!process_) return true;
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  HANDLE h = process_.get();
+  for (;;) {
+    const LONG left = static_cast<LONG>(end - GetTickCount());
+    if (left <= 0) return WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    const DWORD r = MsgWaitForMultipleObjects(1, &h, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+    if (r == WAIT_OBJECT_0) return true;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+bool ChildProcess::Wait(int ms) {
+  return !process_ || WaitForSingleObject(process_.get(), static_cast<DWORD>(ms)) == WAIT_OBJECT_0;
+}
+
+DWORD ChildProcess::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (process_) GetExitCodeProcess(process_.get(), &code);
+  return code;
+}
+
+bool ChildProcess::Running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+
+std::string ChildProcess::Output() {
+  if (readPipe_) {
+    char buf[4096];
+    DWORD avail = 0, read = 0;
+    while (PeekNamedPipe(readPipe_.get(), nullptr, 0, nullptr, &avail, nullptr) && avail > 0 &&
+           ReadFile(readPipe_.get(), buf, sizeof(buf), &read, nullptr) && read > 0) {
+      for (DWORD i = 0; i < read; ++i)
+        if (buf[i] != '\r') output_.push_back(buf[i]);
+    }
+  }
+  return output_;
+}
+
+namespace {
+struct ProcessFind {
+  DWORD pid;
+  const wchar_t* cls;
+  const wchar_t* title;
+  std::vector<HWND> found;
+};
+BOOL CALLBACK CollectOfProcess(HWND w, LPARAM lp) {
+  auto* f = reinterpret_cast<ProcessFind*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid != f->pid) return TRUE;
+  wchar_t cls[256] = {};
+  GetClassNameW(w, cls, 256);
+  if (wcscmp(cls, f->cls) != 0) return TRUE;
+  if (f->title) {
+    wchar_t title[256] = {};
+    GetWindowTextW(w, title, 256);
+    if (wcscmp(title, f->title) != 0) return TRUE;
+  }
+  f->found.push_back(w);
+  return TRUE;
+}
+BOOL CALLBACK CollectStatic(HWND w, LPARAM lp) {
+  wchar_t cls[64] = {};
+  GetClassNameW(w, cls, 64);
+  if (_wcsicmp(cls, L"Static") == 0) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(w, text, 1024);
+    auto* out = reinterpret_cast<std::wstring*>(lp);
+    if (text[0]) {
+      if (!out->empty()) out->push_back(L'\n');
+      out->append(text);
+    }
+  }
+  return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> WindowsOfProcess(DWORD pid, const wchar_t* cls, const wchar_t* title) {
+  ProcessFind f{pid, cls, title, {}};
+  EnumWindows(CollectOfProcess, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+HWND WaitForWindow(DWORD pid, const wchar_t* cls, int ms, const wchar_t* title) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  do {
+    auto found = WindowsOfProcess(pid, cls, title);
+    if (!found.empty()) return found.front();
+    PumpMessages(20);
+  } while (static_cast<LONG>(GetTickCount() - end) < 0);
+  return nullptr;
+}
+
+std::wstring DialogText(HWND dialog) {
+  std::wstring text;
+  EnumChildWindows(dialog, CollectStatic, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+std::wstring TempDir() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring t = temp;
+  if (!t.empty() && t.back() == L'\\') t.pop_back();
+  return t;
+}
+
+}  // namespace zvtest

@@ -1,0 +1,45 @@
+// Other processes for end-to-end tests: start, wait, read output, find their windows.
+#pragma once
+
+#include "app/Handles.h"
+
+#include <string>
+#include <vector>
+
+namespace zvtest {
+
+class ChildProcess {
+public:
+  // Starts `exe` with `arguments` in `directory`; output is captured when captureOutput is set.
+  ChildProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& directory,
+               bool captureOutput = false);
+  ~ChildProcess();  // ends the process if it still runs
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return static_cast<bool>(process_); }
+  DWORD Id() const { return id_; }
+  HANDLE Handle() const { return process_.get(); }
+  // Waits up to ms while dispatching this thread's messages; true when it ended.
+  bool WaitPumping(int ms);
+  bool Wait(int ms);  // without dispatching messages
+  DWORD ExitCode() const;
+  bool Running() const;
+  std::string Output();  // what it printed so far (CR removed)
+
+private:
+  UniqueHandle process_;
+  UniqueHandle readPipe_;
+  DWORD id_ = 0;
+  std::string output_;
+};
+
+// Top-level windows of a process with the given class (and title), in z-order.
+std::vector<HWND> WindowsOfProcess(DWORD pid, const wchar_t* cls, const wchar_t* title = nullptr);
+// Polls (pumping messages) until a top-level window of the process with that class appears.
+HWND WaitForWindow(DWORD pid, const wchar_t* cls, int ms, const wchar_t* title = nullptr);
+// The text of all static controls of a dialog, joined by newlines.
+std::wstring DialogText(HWND dialog);
+std::wstring TempDir();
+
+}  // namespace zvtest
