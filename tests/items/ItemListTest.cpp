@@ -1,6 +1,7 @@
 // The item list: insertion modes, the nearest-item rule, the never-empty rule, counting and
 // temporary items, on a real Dock with real item windows.
 #include "items/ItemList.h"
+#include "items/ShellNames.h"
 
 #include "support/TestSupport.h"
 
@@ -206,6 +207,72 @@ TEST_F(ItemListTest, RecycleBinCommandBecomesTheBinsShellPath) {
   EXPECT_EQ(bin->Command.rfind(L"::", 0), 0u);
   bin->SetCommand(L"C:\\windows");
   EXPECT_FALSE(bin->RecycleBin);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DefaultItems, AFirstStartBuildsTheSetInOrder) {
+  zvtest::ProgramFolder folder;
+  zvtest::RegistrySandbox sandbox;
+  Dock dock(zvtest::QuietOptions(sandbox));
+
+  struct Expected { int csidl; const wchar_t* image; };
+  const Expected folders[] = {
+      {CSIDL_DRIVES, L"Icons\\My Computer.png"},     {CSIDL_NETWORK, L"Icons\\My Network Places.png"},
+      {CSIDL_PERSONAL, L"Icons\\My Documents.png"},  {CSIDL_MYMUSIC, L"Icons\\My Music.png"},
+      {CSIDL_MYPICTURES, L"Icons\\My Pictures.png"}, {CSIDL_CONTROLS, L"Icons\\Control Panel.png"},
+  };
+  std::vector<std::wstring> images;
+  for (const auto& f : folders)
+    if (SpecialFolderExists(f.csidl)) images.push_back(f.image);
+  images.push_back(L"");  // the separator
+  images.push_back(L"Icons\\Internet Shortcut.png");
+  images.push_back(L"Icons\\Shirt.png");
+  images.push_back(L"Icons\\Zelvane Options.png");
+  if (SpecialFolderExists(CSIDL_BITBUCKET)) images.push_back(L"Icons\\Recycle Bin.png");
+
+  ASSERT_EQ(dock.Items.size(), images.size() + 2);
+  EXPECT_TRUE(dock.Items.front()->EndCap);
+  EXPECT_TRUE(dock.Items.back()->EndCap);
+  for (size_t i = 0; i < images.size(); ++i) {
+    const DockItem& item = *dock.Items[i + 1];
+    EXPECT_EQ(item.FileName, images[i]) << "entry " << i + 1;
+    EXPECT_EQ(item.IsSeparator, images[i].empty()) << "entry " << i + 1;
+    EXPECT_NE(item.Window(), nullptr);
+  }
+  const size_t web = images.size() - (SpecialFolderExists(CSIDL_BITBUCKET) ? 4 : 3);
+  EXPECT_EQ(dock.Items[web + 1]->Title, L"Velmora Software");
+  EXPECT_EQ(dock.Items[web + 1]->Command.rfind(L"https://", 0), 0u);
+  EXPECT_EQ(dock.Items[web + 2]->Title, L"Show Your Support");
+  EXPECT_EQ(dock.Items[web + 3]->Command, L"[Settings]");
+  if (SpecialFolderExists(CSIDL_BITBUCKET)) {
+    const DockItem& bin = *dock.Items[dock.Items.size() - 2];
+    EXPECT_TRUE(bin.RecycleBin);
+    EXPECT_TRUE(bin.UseContext);
+    EXPECT_EQ(bin.FileName2, L"Icons\\Recycle Bin (full).png");
+  }
+  // Shell places keep the shell's own names and parsing paths.
+  if (SpecialFolderExists(CSIDL_DRIVES)) {
+    EXPECT_EQ(dock.Items[1]->Title, SpecialFolderName(CSIDL_DRIVES));
+    EXPECT_EQ(dock.Items[1]->Command.rfind(L"::", 0), 0u);
+  }
+}
+
+TEST(DockLifetime, QuitDockIsIdempotent) {
+  zvtest::ProgramFolder folder;
+  zvtest::RegistrySandbox sandbox;
+  Dock dock(zvtest::QuietOptions(sandbox));
+  EXPECT_FALSE(dock.Quitting);
+  QuitDock();
+  EXPECT_TRUE(dock.Quitting);
+  QuitDock();
+  // One quit message, carrying exit code 0.
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 0u);
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 }  // namespace
