@@ -1,0 +1,74 @@
+#!/bin/bash
+# Renders the stock pictures from their SVG sources in assets/art/ to the PNGs the program
+# folder ships (assets/Defaults, assets/Icons), the program icon src/resources/Zelvane.ico and
+# the screenshot wallpaper assets/art/wallpaper.png.
+#
+# Usage:  bash scripts/render-art.sh
+# Needs:  rsvg-convert (Debian package librsvg2-bin) and ImageMagick's convert; missing ones are
+#         installed with apt-get when running as root.
+#
+# Run it after editing any SVG in assets/art/ and commit the sources together with the outputs.
+# It is idempotent: every output is rewritten from its source, and the PNGs carry no time
+# stamps or other metadata, so an unchanged source renders to a byte-identical file.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ART="$ROOT/assets/art"
+
+need=()
+command -v rsvg-convert >/dev/null || need+=(librsvg2-bin)
+command -v convert >/dev/null || need+=(imagemagick)
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
+  else
+    echo "render-art.sh: please install ${need[*]}" >&2
+    exit 1
+  fi
+fi
+
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+
+# png SOURCE.svg WIDTH HEIGHT OUTPUT.png: renders at the given size and writes a plain 32-bit
+# RGBA PNG with no metadata chunks.
+png() {
+  local src="$ART/$1" w="$2" h="$3" out="$4"
+  mkdir -p "$(dirname "$out")"
+  rsvg-convert --width="$w" --height="$h" --format=png --output="$TMP/raw.png" "$src"
+  convert "$TMP/raw.png" -strip -define png:exclude-chunks=all \
+    -define png:compression-level=9 "PNG32:$out"
+}
+
+D="$ROOT/assets/Defaults"
+png unknown.svg 256 256 "$D/DefaultIcons/Unknown.png"
+png poof.svg 640 128 "$D/DefaultPoof/Poof.png"
+png indicator.svg 32 10 "$D/DefaultIndicator/Indicator.png"
+
+I="$ROOT/assets/Icons"
+png my-computer.svg 256 256 "$I/My Computer.png"
+png network.svg 256 256 "$I/My Network Places.png"
+png documents.svg 256 256 "$I/My Documents.png"
+png music.svg 256 256 "$I/My Music.png"
+png pictures.svg 256 256 "$I/My Pictures.png"
+png control-panel.svg 256 256 "$I/Control Panel.png"
+png internet-shortcut.svg 256 256 "$I/Internet Shortcut.png"
+png shirt.svg 256 256 "$I/Shirt.png"
+png options.svg 256 256 "$I/Zelvane Options.png"
+png recycle-bin.svg 256 256 "$I/Recycle Bin.png"
+png recycle-bin-full.svg 256 256 "$I/Recycle Bin (full).png"
+png quit.svg 256 256 "$I/Quit.png"
+
+png wallpaper.svg 1600 900 "$ART/wallpaper.png"
+
+# The program icon: the detailed mark from 48 px up, the simplified one below, so the mark
+# stays crisp at 16, 24 and 32 px. The 256 px image is stored PNG-compressed.
+sizes=()
+for s in 16 24 32; do
+  png zelvane-small.svg "$s" "$s" "$TMP/z$s.png"; sizes+=("$TMP/z$s.png")
+done
+for s in 48 64 128 256; do
+  png zelvane.svg "$s" "$s" "$TMP/z$s.png"; sizes+=("$TMP/z$s.png")
+done
+convert "${sizes[@]}" -strip "ICO:$ROOT/src/resources/Zelvane.ico"
+
+echo "render-art.sh: rendered $(ls "$ART"/*.svg | wc -l) sources"
