@@ -1,6 +1,7 @@
 // The real Zelvane.exe, started from a temporary copy of the staged program folder.
 #include "app/Dock.h"
 #include "items/ShellNames.h"
+#include "windows/Minimize.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 
@@ -102,6 +103,27 @@ TEST_F(ZelvaneProgram, WithoutTheHookLibraryTellsTheUserAndEndsNormally) {
   SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   ASSERT_TRUE(dock->WaitPumping(15000)) << "the dock did not end after the message";
   EXPECT_EQ(dock->ExitCode(), 0u);
+}
+
+TEST_F(ZelvaneProgram, RestoresWindowsThatAnEarlierRunLeftInTheDock) {
+  std::wstring peerExe = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_peer.exe";
+  for (auto& c : peerExe)
+    if (c == L'/') c = L'\\';
+  zvtest::ChildProcess peer(peerExe, L"window 200 200 30000", zvtest::TempDir());
+  HWND stray = zvtest::WaitForWindow(peer.Id(), L"ZvPeerWindow", 10000);
+  ASSERT_NE(stray, nullptr);
+  ShowWindow(stray, SW_MINIMIZE);
+  SetPropW(stray, kPropHasMin, reinterpret_cast<HANDLE>(1));
+  for (int i = 0; i < 100 && !IsIconic(stray); ++i) zvtest::PumpMessages(20);
+  ASSERT_TRUE(IsIconic(stray));
+
+  auto dock = Start();
+  HWND main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
+  ASSERT_NE(main, nullptr);
+  for (int i = 0; i < 250 && IsIconic(stray); ++i) zvtest::PumpMessages(20);
+  EXPECT_FALSE(IsIconic(stray));
+  EXPECT_EQ(GetPropW(stray, kPropHasMin), nullptr);
+  Quit(*dock, main);
 }
 
 }  // namespace
