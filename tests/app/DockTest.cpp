@@ -1,0 +1,74 @@
+// A Dock built in this process: its windows and the find-me signal.
+#include "app/Dock.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int DrainFindMe(HWND main, int ms) {
+  int n = 0;
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  MSG msg;
+  do {
+    while (PeekMessageW(&msg, main, WM_ZV_FINDME, WM_ZV_FINDME, PM_REMOVE)) ++n;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
+  } while (static_cast<LONG>(GetTickCount() - end) < 0);
+  return n;
+}
+
+TEST(DockFindMe, EachSetOfTheEventBecomesOneMessageAndTheEventIsReset) {
+  zvtest::ProgramFolder folder;
+  zvtest::RegistrySandbox sandbox;
+  Dock dock(zvtest::QuietOptions(sandbox));
+  UniqueHandle findMe(OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, kFindMeEvent));
+  ASSERT_TRUE(findMe) << "the dock creates the named event";
+  DrainFindMe(dock.MainWindow(), 100);
+
+  for (int round = 0; round < 3; ++round) {
+    SetEvent(findMe.get());
+    EXPECT_EQ(DrainFindMe(dock.MainWindow(), 300), 1) << "round " << round;
+    EXPECT_EQ(WaitForSingleObject(findMe.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "reset after the post";
+  }
+}
+
+TEST(DockWindows, MainTitleAndAnchorWindowsAsTheDockDeclaresThem) {
+  zvtest::ProgramFolder folder;
+  zvtest::RegistrySandbox sandbox;
+  Dock dock(zvtest::QuietOptions(sandbox));
+  HWND main = dock.MainWindow();
+  ASSERT_TRUE(IsWindow(main));
+  EXPECT_EQ(FindWindowW(kMainClass, kMainTitle), main);
+  const LONG_PTR mainEx = GetWindowLongPtrW(main, GWL_EXSTYLE);
+  EXPECT_TRUE(mainEx & WS_EX_LAYERED);
+  EXPECT_TRUE(mainEx & WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(GetWindowLongPtrW(main, GWL_STYLE) & WS_POPUP);
+
+  EXPECT_EQ(GetParent(dock.BlankWindow), main);
+  EXPECT_FALSE(IsWindowVisible(dock.BlankWindow));
+  EXPECT_EQ(GetWindow(dock.TitleWindow, GW_OWNER), main);
+  const LONG_PTR titleEx = GetWindowLongPtrW(dock.TitleWindow, GWL_EXSTYLE);
+  EXPECT_TRUE(titleEx & WS_EX_TRANSPARENT) << "the label never takes the pointer";
+  EXPECT_TRUE(GetWindowLongPtrW(dock.TitleWindow, GWL_STYLE) & WS_CHILD);
+  EXPECT_TRUE(dock.Ready);
+  for (const auto& item : dock.Items)
+    if (!item->Temporary) EXPECT_EQ(GetWindow(item->Window(), GW_OWNER), main);
+}
+
+TEST(DockWindows, TeardownLeavesNoWindowBehind) {
+  HWND main = nullptr, title = nullptr, firstIcon = nullptr;
+  {
+    zvtest::ProgramFolder folder;
+    zvtest::RegistrySandbox sandbox;
+    Dock dock(zvtest::QuietOptions(sandbox));
+    main = dock.MainWindow();
+    title = dock.TitleWindow;
+    firstIcon = dock.Items[1]->Window();
+  }
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_FALSE(IsWindow(title));
+  EXPECT_FALSE(IsWindow(firstIcon));
+  EXPECT_EQ(g_Dock, nullptr);
+}
+
+}  // namespace
