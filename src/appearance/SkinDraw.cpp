@@ -26,18 +26,37 @@ float StretchScale(int span, int source) {
   return std::isfinite(scale) && scale > 0 ? scale : 1.0f;
 }
 
+// Repeats along the tiled direction and mirrors across a stretched one, so interpolation at a
+// piece's border reads the piece's own pixels, never its neighbour's or the opposite side's.
+Gdiplus::WrapMode TextureWrap(bool tileX, bool tileY) {
+  if (tileX && tileY) return Gdiplus::WrapModeTile;
+  return tileX ? Gdiplus::WrapModeTileFlipY : Gdiplus::WrapModeTileFlipX;
+}
+
 void DrawNineSlice(const DockBitmap& picture, const SkinGrid& grid, const RECT& r, Gdiplus::Graphics& g) {
   for (int n = 0; n < 9; ++n) {
     RECT d{}, s{};
     grid.Piece(r, n, d);
     // Zero or negative pieces are skipped: GDI+ would mirror a negative one over its neighbour.
     if (Width(d) <= 0 || Height(d) <= 0 || !SourcePiece(grid, picture, n, s)) continue;
-    g.DrawImage(picture.Get(), Gdiplus::Rect(d.left, d.top, Width(d), Height(d)), s.left, s.top, Width(s), Height(s),
-                Gdiplus::UnitPixel);
+    StretchPiece(g, picture, s, d);
   }
 }
 
 }  // namespace
+
+void StretchPiece(Gdiplus::Graphics& g, const DockBitmap& picture, const RECT& s, const RECT& d) {
+  const int sw = Width(s), sh = Height(s), dw = Width(d), dh = Height(d);
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || !picture.Get()) return;
+  // A texture fill rather than DrawImage: some GDI+ implementations leave the first column or
+  // row of a stretched DrawImage transparent through float rounding, which shows as seams.
+  Gdiplus::TextureBrush brush(picture.Get(), Gdiplus::WrapModeTileFlipXY, Gdiplus::Rect(s.left, s.top, sw, sh));
+  if (brush.GetLastStatus() != Gdiplus::Ok) return;
+  brush.TranslateTransform(static_cast<float>(d.left), static_cast<float>(d.top), Gdiplus::MatrixOrderPrepend);
+  brush.ScaleTransform(static_cast<float>(dw) / static_cast<float>(sw), static_cast<float>(dh) / static_cast<float>(sh),
+                       Gdiplus::MatrixOrderPrepend);
+  g.FillRectangle(&brush, Gdiplus::Rect(d.left, d.top, dw, dh));
+}
 
 POINT IndicatorPosition(int side, int W, int H, int w, int h) {
   switch (side) {
@@ -63,10 +82,11 @@ void DrawSkinBackground(const SkinState& skin, const DockSettings& settings, con
     const int sw = Width(s), sh = Height(s);
     const Gdiplus::Rect dest(d.left - sL, d.top - sT, dw, dh);
     if (!skin.TileX[n] && !skin.TileY[n]) {
-      g.DrawImage(picture.Get(), dest, s.left, s.top, sw, sh, Gdiplus::UnitPixel);
+      StretchPiece(g, picture, s, RECT{dest.X, dest.Y, dest.X + dw, dest.Y + dh});
       continue;
     }
-    Gdiplus::TextureBrush brush(picture.Get(), Gdiplus::WrapModeTile, Gdiplus::Rect(s.left, s.top, sw, sh));
+    Gdiplus::TextureBrush brush(picture.Get(), TextureWrap(skin.TileX[n], skin.TileY[n]),
+                                Gdiplus::Rect(s.left, s.top, sw, sh));
     if (brush.GetLastStatus() != Gdiplus::Ok) continue;
     // On a horizontal dock the pattern hangs from screen x = 0 (for the pieces that start at
     // the left inset), so it stays put while the dock grows and shrinks.

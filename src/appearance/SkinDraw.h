@@ -1,6 +1,7 @@
 // Laying the skin's pictures into the rectangles the frame composition hands over.
 #pragma once
 
+#include "appearance/DockBitmap.h"
 #include "appearance/Gdiplus.h"
 #include "geometry/Geometry.h"
 
@@ -29,5 +30,8 @@ bool DrawSeparatorItem(const SkinState& skin, int side, Gdiplus::Graphics* g, co
                        POINT& offset);
 // Draws the indicator unconditionally (when there is one) at its place for the screen edge.
 void DrawRunningIndicator(const SkinState& skin, int side, Gdiplus::Graphics& g, int W, int H);
+// Draws the source rectangle s of a picture stretched into d (surface pixels); empty or
+// negative rectangles draw nothing.
+void StretchPiece(Gdiplus::Graphics& g, const DockBitmap& picture, const RECT& s, const RECT& d);
 // Top-left of a w x h indicator inside a W x H window picture on screen edge side (pixels).
 POINT IndicatorPosition(int side, int W, int H, int w, int h);

@@ -3,6 +3,7 @@
 #include "app/Dock.h"
 #include "app/Handles.h"
 #include "appearance/ImageLoader.h"
+#include "appearance/SkinDraw.h"
 #include "appearance/SkinFormats.h"
 #include "config/IniFile.h"
 
@@ -143,7 +144,7 @@ void RenderSeparator(SkinState& skin, const DockSettings& settings) {
       const int sw = s.right - s.left, sh = s.bottom - s.top, dw = d.right - d.left, dh = d.bottom - d.top;
       if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;  // GDI+ would mirror a negative piece
       if (s.left < 0 || s.top < 0 || s.right > source.Width() || s.bottom > source.Height()) continue;
-      g.DrawImage(source.Get(), Gdiplus::Rect(d.left, d.top, dw, dh), s.left, s.top, sw, sh, Gdiplus::UnitPixel);
+      StretchPiece(g, source, s, d);
     }
   }
   DockBitmap rendered;

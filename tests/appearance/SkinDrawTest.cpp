@@ -33,12 +33,12 @@ TEST(SkinDraw_Background, StretchesEveryPieceIntoItsPlace) {
   const SkinState skin = Background(30, 30, insets, NineColours(30, 30, insets));
   Canvas canvas(100, 40);
   DrawSkinBackground(skin, On(SideBottom), RECT{200, 500, 300, 540}, kMonitor, canvas.g);
-  // Centres of the nine destination pieces: columns 0..10, 10..90, 90..100; rows 0..10, 10..30, 30..40.
-  const int xs[3] = {5, 50, 95}, ys[3] = {5, 20, 35};
-  static constexpr int kPiece[3][3] = {{4, 1, 5}, {0, 8, 2}, {6, 3, 7}};
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col)
-      EXPECT_EQ(canvas.At(xs[col], ys[row]), kPieceColour[kPiece[row][col]]) << "piece " << kPiece[row][col];
+  // Every pixel carries its piece's colour, up to the borders between pieces: no seam, no
+  // bleeding from the neighbour. Destination columns 0..10, 10..90, 90..100; rows 0..10,
+  // 10..30, 30..40.
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x)
+      ASSERT_EQ(canvas.At(x, y), kPieceColour[PieceOf(x, y, 100, 40, insets)]) << "at " << x << "," << y;
 }
 
 TEST(SkinDraw_Background, NothingAtThemeOpacityZero) {
