@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace skintest;
 
 namespace {
@@ -52,6 +55,42 @@ TEST_F(SkinLoaderTest, BackgroundIniWithSeparatorIniIsReadAsTheSeparateFilesForm
   ExpectRect(skin.BackgroundGrid.Insets, 3, 0, 0, 2);
   ExpectRect(skin.EdgeMargin, 6, 6, 6, 6);
   ExpectRect(skin.OutsideBorder, 6, 6, 6, 8);
+}
+
+TEST_F(SkinLoaderTest, EachFormatReadsItsOwnFilesAndKeys) {
+  struct Case {
+    const wchar_t* name;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> files;  // description files
+    RECT insets, edgeMargin, outsideBorder;
+    bool tiledCentre;
+  };
+  const Case cases[] = {
+      {L"Sides",
+       {{L"background.ini", L"[BackgroundBottom]\r\nImage=b.png\r\nBottomHeight=6\r\nOutsideBorderBottom=5\r\n"}},
+       {0, 0, 0, 11}, {2, 2, 2, 2}, {2, 2, 2, 7}, true},
+      {L"Files",
+       {{L"background.ini", L"[Background]\r\nImage=b.png\r\nTopMargin=3\r\nOutside-TopMargin=1\r\n"},
+        {L"separator.ini", L"[Separator]\r\nImage=b.png\r\n"}},
+       {0, 4, 0, 0}, {6, 6, 6, 6}, {6, 7, 6, 6}, false},
+      {L"Panel",
+       {{L"bg.ini", L"[Panel]\r\nImage=b.png\r\nMarginLeft=2\r\nOutsideMarginLeft=3\r\nFillMode=Stretch\r\n"}},
+       {5, 0, 0, 0}, {6, 6, 6, 6}, {9, 6, 6, 6}, true},
+      {L"Conf", {{L"theme.conf", L"[Background]\r\nimage=b.png\r\nFillMode=stretch\r\n"}},
+       {0, 0, 1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    const std::wstring folder = std::wstring(L"Skins\\") + c.name + L"\\";
+    WritePng(folder + L"b.png", 40, 30, Solid(kBlue));
+    for (const auto& [file, text] : c.files) WriteText(folder + file, text);
+    SkinState state;
+    ASSERT_TRUE(LoadSkin(state, On(SideBottom), c.name));
+    EXPECT_EQ(state.BackgroundImage.Width(), 40) << c.name;
+    ExpectRect(state.BackgroundGrid.Insets, c.insets.left, c.insets.top, c.insets.right, c.insets.bottom);
+    ExpectRect(state.EdgeMargin, c.edgeMargin.left, c.edgeMargin.top, c.edgeMargin.right, c.edgeMargin.bottom);
+    ExpectRect(state.OutsideBorder, c.outsideBorder.left, c.outsideBorder.top, c.outsideBorder.right,
+               c.outsideBorder.bottom);
+    EXPECT_EQ(state.TileX[8], c.tiledCentre) << c.name;
+  }
 }
 
 TEST_F(SkinLoaderTest, SeparateFilesFormatOnARightDockTurnsEverythingThreeTimes) {
