@@ -49,19 +49,6 @@ std::wstring Translate(const std::wstring& key) { return key; }
 
 // --- Skins ------------------------------------------------------------------------------
 
-bool LoadSkin(Dock& dock, const std::wstring& name) {
-  if (name != kDefaultSkinName) dock.Skin.ThemeName = name;
-  return !dock.Skin.ThemeName.empty();
-}
-bool ReloadSkin(Dock& dock) { return LoadSkin(dock, std::wstring(dock.Skin.ThemeName)); }
-void DrawSkinBackground(const Dock&, Gdiplus::Graphics&) {}
-void DrawSkinTile(const Dock&, Gdiplus::Graphics&, const RECT&) {}
-bool DrawSeparatorItem(const Dock&, Gdiplus::Graphics*, const DockItem&, SIZE& size, POINT& offset) {
-  size = SIZE{0, 0};
-  offset = POINT{0, 0};
-  return false;
-}
-void DrawRunningIndicator(const Dock&, Gdiplus::Graphics&, const DockItem&, int, int) {}
 
 // --- Labels -----------------------------------------------------------------------------
 

@@ -1,10 +1,14 @@
 // Laying the skin's pictures into the rectangles the frame composition hands over.
 #pragma once
 
+#include "appearance/DockBitmap.h"
 #include "appearance/Gdiplus.h"
+#include "geometry/Geometry.h"
 
 struct Dock;
 struct DockItem;
+struct DockSettings;
+struct SkinState;
 
 // Draws the background nine-slice; the surface's pixel (0, 0) lies at the top-left of
 // dock.BackgroundRect (screen coordinates).
@@ -16,3 +20,18 @@ void DrawSkinTile(const Dock& dock, Gdiplus::Graphics& g, const RECT& r);
 bool DrawSeparatorItem(const Dock& dock, Gdiplus::Graphics* g, const DockItem& item, SIZE& size, POINT& offset);
 // The running indicator at the screen-edge side of a W x H window picture.
 void DrawRunningIndicator(const Dock& dock, Gdiplus::Graphics& g, const DockItem& item, int W, int H);
+
+// The same over plain values. backgroundRect and monitorRect are screen pixels; the surface's
+// pixel (0, 0) lies at backgroundRect's top-left. Reads settings.ThemeOpacity and Side.
+void DrawSkinBackground(const SkinState& skin, const DockSettings& settings, const RECT& backgroundRect,
+                        const RECT& monitorRect, Gdiplus::Graphics& g);
+void DrawSkinTile(const SkinState& skin, Gdiplus::Graphics& g, const RECT& r);
+bool DrawSeparatorItem(const SkinState& skin, int side, Gdiplus::Graphics* g, const RectF& displayRect, SIZE& size,
+                       POINT& offset);
+// Draws the indicator unconditionally (when there is one) at its place for the screen edge.
+void DrawRunningIndicator(const SkinState& skin, int side, Gdiplus::Graphics& g, int W, int H);
+// Draws the source rectangle s of a picture stretched into d (surface pixels); empty or
+// negative rectangles draw nothing.
+void StretchPiece(Gdiplus::Graphics& g, const DockBitmap& picture, const RECT& s, const RECT& d);
+// Top-left of a w x h indicator inside a W x H window picture on screen edge side (pixels).
+POINT IndicatorPosition(int side, int W, int H, int w, int h);
