@@ -13,11 +13,12 @@ zv_free_display() {
   return 1
 }
 
-# zv_start_xvfb WIDTHxHEIGHT : starts Xvfb on a free display and exports DISPLAY
+# zv_start_xvfb WIDTHxHEIGHT [XVFB OPTIONS...] : starts Xvfb on a free display and exports DISPLAY
 zv_start_xvfb() {
   local geometry="${1:-1600x900}" n
+  shift || true
   n="$(zv_free_display)"
-  Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp "$@" >/dev/null 2>&1 &
   ZV_PIDS+=($!)
   export DISPLAY=":$n"
   for _ in $(seq 1 50); do
@@ -81,7 +82,8 @@ zv_cleanup() {
 # and (1600,0)-(2880,1024); exports its name as ZV_MM_DISPLAY and leaves DISPLAY as it was.
 zv_start_multimonitor() {
   local previous="${DISPLAY:-}"
-  zv_start_xvfb 2880x1024
+  # -noreset: a server that resets when its last client leaves forgets the monitors set here.
+  zv_start_xvfb 2880x1024 -noreset
   export ZV_MM_DISPLAY="$DISPLAY"
   xrandr --setmonitor ZV-LEFT 1600/423x900/238+0+0 screen >/dev/null
   xrandr --setmonitor ZV-RIGHT 1280/338x1024/270+1600+0 none >/dev/null
