@@ -70,6 +70,17 @@ void PlaceDockWindowUnderIcons(Dock& dock, UINT flags) {
   if (HWND first = FirstItemWindow(dock)) Place(dock.MainWindow(), first, flags);
 }
 
+// Lifts the dock window into the topmost band. Here a window that owns others is linked in
+// after the owned windows that stand above it and then keeps its old level, whatever the
+// insert-after value says; so the owned windows (icons, label) step below it first.
+void MakeDockWindowTopmost(Dock& dock) {
+  HWND main = dock.MainWindow();
+  if (!main || IsTopmost(main)) return;
+  ForEachItemWindow(dock, [&](HWND w) { Place(w, main, kSwpB); });
+  Place(dock.TitleWindow, main, kSwpB);
+  Place(main, HWND_TOPMOST, kSwpB);
+}
+
 void Relayout(Dock& dock) {
   if (!dock.Items.empty()) LayoutSlots(dock, false);
   LayoutSlots(dock, true);  // jump to the new place without a move animation
@@ -164,6 +175,7 @@ void ApplyZOrder(Dock& dock, int mode, bool temporary) {
   // "zTop": a hover never lifts the dock over a menu of its own or a full-screen program.
   if (temporary && (dock.MenuOpen || IsFullscreenWindow(dock, nullptr))) return;
   dock.EffectiveZ = mode;
+  MakeDockWindowTopmost(dock);
   ForEachItemWindow(dock, [&](HWND w) { Place(w, HWND_TOPMOST, kSwpB); });
   Place(dock.TitleWindow, HWND_TOPMOST, kSwpB);
   PlaceDockWindowUnderIcons(dock, kSwpB);
@@ -173,6 +185,7 @@ void ApplyZOrder(Dock& dock, int mode, bool temporary) {
 void RestackWindows(Dock& dock) {
   if (dock.EffectiveZ != zTop && dock.EffectiveZ != zNormal) return;
   HWND after = dock.EffectiveZ == zTop ? HWND_TOPMOST : HWND_TOP;
+  if (dock.EffectiveZ == zTop) MakeDockWindowTopmost(dock);
   ForEachItemWindow(dock, [&](HWND w) { Place(w, after, kSwpA); });
   Place(dock.TitleWindow, after, kSwpA);
   PlaceDockWindowUnderIcons(dock, kSwpB);

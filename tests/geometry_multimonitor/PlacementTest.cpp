@@ -207,10 +207,7 @@ TEST_F(ZOrder, RestackAndLowerKeepTheGroupTogether) {
     const std::vector<HWND> stack = Stack();
     const size_t group = GroupAt(stack);
     EXPECT_LT(group, IndexIn(stack, other.window));
-    // The label and the icons at the mode's level; the background right under them (here a
-    // window inserted under the lowest topmost window keeps its own level).
-    const std::vector<HWND> windows = DockGroup();
-    for (size_t i = 0; i + 1 < windows.size(); ++i) EXPECT_EQ(Topmost(windows[i]), mode == zTop) << "window " << i;
+    for (HWND w : DockGroup()) EXPECT_EQ(Topmost(w), mode == zTop);
   }
 }
 
