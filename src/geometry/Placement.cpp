@@ -201,9 +201,9 @@ void LowerItemWindow(Dock& dock, DockItem* item) {
       Place(dock.TitleWindow, HWND_NOTOPMOST, kSwpLower);
       break;
     default:
-      // A window made after the last restack starts below the topmost dock window: lift it
-      // to the others, or the background would cover the new icon.
-      if (item && item->Window() && !IsTopmost(item->Window())) RestackWindows(dock);
+      // A window made after the last restack starts at the normal level, below the topmost
+      // dock window: stack it with the others, or the background would cover the new icon.
+      if (item && item->Window()) RestackWindows(dock);
       break;
   }
 }

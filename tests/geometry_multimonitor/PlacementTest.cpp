@@ -197,16 +197,21 @@ TEST_F(ZOrder, RestackAndLowerKeepTheGroupTogether) {
   for (int mode : {zTop, zNormal}) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
     ApplyZOrder(*dock, mode, false);
-    // A new window and a dragged icon lifted over everything, as after a drop.
     DockItem& item = *dock->Items[2];
-    SetWindowPos(item.Window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    // In "zTop" a window made after the last restack starts at the normal level; in "zNormal"
+    // a dragged icon was lifted over everything.
+    SetWindowPos(item.Window(), mode == zTop ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     SetWindowPos(other.window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     LowerItemWindow(*dock, &item);
     EXPECT_EQ(Topmost(item.Window()), mode == zTop);
+    if (mode == zTop) {
+      const std::vector<HWND> stack = Stack();
+      EXPECT_LT(GroupAt(stack), IndexIn(stack, other.window));
+    }
     RestackWindows(*dock);
     const std::vector<HWND> stack = Stack();
-    const size_t group = GroupAt(stack);
-    EXPECT_LT(group, IndexIn(stack, other.window));
+    EXPECT_LT(GroupAt(stack), IndexIn(stack, other.window));
     for (HWND w : DockGroup()) EXPECT_EQ(Topmost(w), mode == zTop);
   }
 }
