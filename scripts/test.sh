@@ -13,6 +13,8 @@ trap zv_cleanup EXIT
 zv_start_xvfb 1600x900
 zv_boot_prefix "$BUILD/wine-prefix"
 zv_boot_prefix "$BUILD/wine-prefix-hook"
+zv_start_multimonitor
+zv_boot_multimonitor_prefix "$BUILD/wine-prefix-mm"
 export WINEPREFIX="$BUILD/wine-prefix"
 
 cd "$BUILD"

@@ -13,11 +13,12 @@ zv_free_display() {
   return 1
 }
 
-# zv_start_xvfb WIDTHxHEIGHT : starts Xvfb on a free display and exports DISPLAY
+# zv_start_xvfb WIDTHxHEIGHT [XVFB OPTIONS...] : starts Xvfb on a free display and exports DISPLAY
 zv_start_xvfb() {
   local geometry="${1:-1600x900}" n
+  shift || true
   n="$(zv_free_display)"
-  Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp "$@" >/dev/null 2>&1 &
   ZV_PIDS+=($!)
   export DISPLAY=":$n"
   for _ in $(seq 1 50); do
@@ -75,4 +76,34 @@ zv_cleanup() {
   for p in "${ZV_PIDS[@]}"; do
     wait "$p" 2>/dev/null || true
   done
+}
+
+# zv_start_multimonitor : a second Xvfb with two RandR monitors side by side, (0,0)-(1600,900)
+# and (1600,0)-(2880,1024); exports its name as ZV_MM_DISPLAY and leaves DISPLAY as it was.
+zv_start_multimonitor() {
+  local previous="${DISPLAY:-}"
+  # -noreset: a server that resets when its last client leaves forgets the monitors set here.
+  zv_start_xvfb 2880x1024 -noreset
+  export ZV_MM_DISPLAY="$DISPLAY"
+  xrandr --setmonitor ZV-LEFT 1600/423x900/238+0+0 screen >/dev/null
+  xrandr --setmonitor ZV-RIGHT 1280/338x1024/270+1600+0 none >/dev/null
+  if [ -n "$previous" ]; then export DISPLAY="$previous"; else unset DISPLAY; fi
+}
+
+# zv_boot_multimonitor_prefix DIR : a prefix that reads the monitors through Xinerama (the
+# RandR path reports one monitor), booted and kept alive on the two-monitor display.
+zv_boot_multimonitor_prefix() {
+  local prefix="$1"
+  zv_wine_env
+  mkdir -p "$prefix"
+  if [ ! -f "$prefix/system.reg" ]; then
+    echo "wine-session: booting prefix $prefix"
+    DISPLAY="$ZV_MM_DISPLAY" WINEPREFIX="$prefix" timeout 300 wineboot -i >/dev/null 2>&1 || true
+  fi
+  if ! grep -q '"UseXRandR"="N"' "$prefix/user.reg" 2>/dev/null; then
+    DISPLAY="$ZV_MM_DISPLAY" WINEPREFIX="$prefix" timeout 120 \
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 || true
+  fi
+  # The setting applies from the next server start; zv_boot_prefix restarts it.
+  DISPLAY="$ZV_MM_DISPLAY" zv_boot_prefix "$prefix"
 }

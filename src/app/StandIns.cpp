@@ -68,25 +68,6 @@ void ReleaseAllItemPictures(Dock& dock) {
 
 // --- Layout, pointer, placement, effects, frames ------------------------------------------
 
-POINT DockOrigin(const Dock&) { return POINT{0, 0}; }
-int AlongSize(const Dock& dock, const DockItem&) { return static_cast<int>(dock.BaseIconSize); }
-int EndCapSize(const Dock& dock) { return static_cast<int>(dock.BaseIconSize / 2); }
-void LayoutSlots(Dock&, bool) {}
-bool AdvanceMoves(Dock&, const FrameInput&) { return false; }
-void ComputeZoom(Dock&) {}
-float ZoomBump(const Dock&, float, float) { return 0; }
-RECT BaseExtent(const Dock&) { return RECT{0, 0, 0, 0}; }
-RectF DisplayExtent(const Dock&) { return RectF{}; }
-POINT HideShift(const Dock&) { return POINT{0, 0}; }
-void SetIconSize(Dock& dock, float size) {
-  dock.Settings.IconMin = dock.BaseIconSize = dock.ZoomSize = size;
-}
-void StartMove(Dock&, DockItem& item, bool flyIn) {
-  item.MoveProgress = 0;
-  item.FlyIn = flyIn;
-}
-void EnsureMoveTimer(Dock&) {}
-
 bool PollPointer(Dock& dock) {
   dock.Input = dock.InputSource();
   dock.PointerPos = dock.Input.Pointer;
@@ -105,27 +86,6 @@ void SetAutoHide(Dock& dock, bool on, bool) { dock.Settings.AutoHide = on; }
 void StartHideTimer(Dock&) {}
 void RearmPopup(Dock&) {}
 void ResyncHover(Dock&) {}
-
-int MonitorCount() { return GetSystemMetrics(SM_CMONITORS); }
-bool GetMonitorRect(int, RECT& rect) {
-  rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  return true;
-}
-bool SetMonitor(Dock& dock, int index, bool temporary, bool) {
-  dock.CurrentMonitor = index;
-  if (!temporary) dock.Settings.Monitor = index;
-  GetMonitorRect(index, dock.MonitorRect);
-  return true;
-}
-void SetSide(Dock& dock, int side, bool) { dock.Settings.Side = side; }
-void ApplyZOrder(Dock& dock, int mode, bool temporary) {
-  if (!temporary) dock.Settings.zOrderMode = mode;
-  dock.EffectiveZ = mode;
-}
-void RestackWindows(Dock&) {}
-void LowerItemWindow(Dock&, DockItem*) {}
-void RestoreZOrder(Dock&) {}
-bool IsFullscreenWindow(Dock&, HWND) { return false; }
 
 bool StartZoomTimer(Dock&) { return false; }
 void StartActivationEffect(Dock&, DockItem&, bool) {}
