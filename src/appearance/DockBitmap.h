@@ -5,6 +5,29 @@
 #include "appearance/Gdiplus.h"
 
 #include <memory>
+#include <new>
+#include <utility>
+
+// Largest bitmap the dock makes or accepts from a file: sides in pixels, and a pixel count.
+inline constexpr int kMaxBitmapSide = 16384;
+inline constexpr long long kMaxBitmapPixels = 1ll << 26;
+
+namespace detail {
+std::unique_ptr<Gdiplus::Bitmap> AdoptNewBitmap(void* memory);
+}
+// A new GDI+ bitmap from any of its constructors' arguments; null when memory or the native
+// bitmap could not be made (GDI+'s own operator new would construct at null instead).
+template <class... Args>
+std::unique_ptr<Gdiplus::Bitmap> MakeGdiplusBitmap(Args&&... args) {
+  void* memory = Gdiplus::DllExports::GdipAlloc(sizeof(Gdiplus::Bitmap));
+  if (!memory) return nullptr;
+  return detail::AdoptNewBitmap(::new (memory) Gdiplus::Bitmap(std::forward<Args>(args)...));
+}
+// A blank (all bytes 0) 32bppARGB bitmap; null for sizes outside 1..kMaxBitmapSide or on failure.
+std::unique_ptr<Gdiplus::Bitmap> NewArgbBitmap(int width, int height);
+// A full-size copy with the same pixel format (indexed formats become 32bppARGB) that shares
+// nothing with the source, not even the stream it was decoded from; null on failure.
+std::unique_ptr<Gdiplus::Bitmap> CopyBitmapPixels(Gdiplus::Bitmap* source);
 
 class DockBitmap {
 public:
