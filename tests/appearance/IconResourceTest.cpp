@@ -28,6 +28,18 @@ struct LiveCounts {
   bool operator==(const LiveCounts&) const = default;
 };
 
+bool SamePixels(const DockBitmap& a, const DockBitmap& b) {
+  if (!a.IsValid() || !b.IsValid() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      Gdiplus::Color ca, cb;
+      a.Get()->GetPixel(x, y, &ca);
+      b.Get()->GetPixel(x, y, &cb);
+      if (ca.GetValue() != cb.GetValue()) return false;
+    }
+  return true;
+}
+
 std::wstring SystemFile(const wchar_t* name) {
   wchar_t dir[MAX_PATH];
   GetSystemDirectoryW(dir, MAX_PATH);
@@ -125,7 +137,6 @@ TEST_F(IconGroups, ResourceNamesFollowTheEnumerationOrder) {
 // identifier, gives the group's largest image; and the first group's name finds the first
 // group, whatever its identifier.
 TEST(ImageLoader_SystemLibraries, EveryIconGroupLoadsWithoutLeaks) {
-  // user32's first group has the identifier 32512: cut to 12 bits it would name no group.
   const wchar_t* libraries[] = {L"shell32.dll", L"user32.dll",  L"comctl32.dll", L"comdlg32.dll", L"notepad.exe",
                                 L"taskmgr.exe", L"winecfg.exe", L"inetcpl.cpl",  L"winhlp32.exe", L"cmd.exe"};
   int groupsSeen = 0;
@@ -144,33 +155,39 @@ TEST(ImageLoader_SystemLibraries, EveryIconGroupLoadsWithoutLeaks) {
       EnumResourceNamesW(
           module.get(), MAKEINTRESOURCEW(14),
           [](HMODULE m, LPCWSTR type, LPWSTR id, LONG_PTR param) -> BOOL {
-            if (!IS_INTRESOURCE(id)) return TRUE;
+            auto* list = reinterpret_cast<std::vector<Group>*>(param);
+            if (!IS_INTRESOURCE(id)) {
+              list->push_back({0, 0});  // string-named: only its place in the order matters here
+              return TRUE;
+            }
             HRSRC r = FindResourceW(m, id, type);
             const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(m, r)));
             const DWORD size = SizeofResource(m, r);
             if (!dir || size < 6) return TRUE;
             int largest = 0;
             for (int i = 0, n = dir[4] | (dir[5] << 8); i < n && 6 + (i + 1) * 14 <= static_cast<int>(size); ++i) largest = std::max(largest, dir[6 + i * 14] ? dir[6 + i * 14] : 256);
-            reinterpret_cast<std::vector<Group>*>(param)->push_back({reinterpret_cast<ULONG_PTR>(id), largest});
+            list->push_back({reinterpret_cast<ULONG_PTR>(id), largest});
             return TRUE;
           },
           reinterpret_cast<LONG_PTR>(&groups));
     }
     const LiveCounts before;
     for (const Group& g : groups) {
+      if (g.id == 0) continue;
       const DockBitmap b = LoadDockImage(path + L"?-" + std::to_wstring(g.id));
       EXPECT_TRUE(b.IsValid()) << zvtest::Narrow(name) << " group " << g.id;
-      EXPECT_EQ(b.Width(), g.largest) << zvtest::Narrow(name) << " group " << g.id;
+      // A width byte of 0 says "256 or more": the image itself decides (winecfg's group 102
+      // lists three such entries, and its chosen image is 194 pixels wide).
+      if (g.largest < 256) {
+        EXPECT_EQ(b.Width(), g.largest) << zvtest::Narrow(name) << " group " << g.id;
+      }
       ++groupsSeen;
     }
-    if (!groups.empty()) {
-      // No index: the first group of the enumeration, found by its whole identifier.
-      int firstLargest = 0;
-      for (const Group& g : groups)
-        if (first == L"#" + std::to_wstring(g.id)) firstLargest = g.largest;
-      if (firstLargest > 0) {
-        EXPECT_EQ(LoadDockImage(path).Width(), firstLargest) << zvtest::Narrow(name);
-      }
+    if (!groups.empty() && groups.front().id != 0) {
+      // No index: the first group of the enumeration (user32's has the identifier 32512).
+      const DockBitmap byDefault = LoadDockImage(path);
+      const DockBitmap byId = LoadDockImage(path + L"?-" + std::to_wstring(groups.front().id));
+      EXPECT_TRUE(SamePixels(byDefault, byId)) << zvtest::Narrow(name) << " first group " << groups.front().id;
     }
     EXPECT_EQ(LiveCounts(), before) << zvtest::Narrow(name);
   }

@@ -81,6 +81,15 @@ TEST_F(ImageLoaderFiles, IcoFileLoadsTheEntryOfTheBestDepth) {
   EXPECT_EQ(b.Height(), 48);
   EXPECT_EQ(PixelAt(b, 10, 10), 0xFFFF0000u);
 
+  // A palette image: its transparency can only come from the mask.
+  const std::wstring eight = Write(L"eight.ico", IcoFile({{32, 8, ClassicIconImage(32, 32, 8, Solid(0xFF0000FFu),
+                                                                                  [](int, int y) { return y < 16; })}}));
+  b = LoadDockImage(eight, true);
+  ASSERT_TRUE(b.IsValid());
+  EXPECT_EQ(b.Width(), 32);
+  EXPECT_EQ(PixelAt(b, 4, 20), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(b, 4, 4) >> 24, 0u);
+
   // A PNG-compressed entry, with the file then replaced at once: nothing keeps it open.
   const std::wstring png = Write(L"png.ICO", IcoFile({{16, 32, ClassicIconImage(16, 16, 32, Solid(0xFF00FF00u))},
                                                       {64, 32, EncodePicture(64, 64, Solid(0x80102030u))}}));
