@@ -113,6 +113,24 @@ BOOL CALLBACK TakeNthName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
   return FALSE;
 }
 
+// A metafile from the stream drawn into a new ARGB bitmap of its own size; null when the
+// stream holds no metafile.
+std::unique_ptr<Gdiplus::Bitmap> RenderMetafile(IStream* stream) {
+  void* memory = Gdiplus::DllExports::GdipAlloc(sizeof(Gdiplus::Metafile));
+  if (!memory) return nullptr;
+  std::unique_ptr<Gdiplus::Metafile> metafile(::new (memory) Gdiplus::Metafile(stream));
+  if (metafile->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  const UINT w = metafile->GetWidth(), h = metafile->GetHeight();
+  if (!SanePictureSize(w, h)) return nullptr;
+  auto bitmap = NewArgbBitmap(static_cast<int>(w), static_cast<int>(h));
+  if (!bitmap) return nullptr;
+  Gdiplus::Graphics g(bitmap.get());
+  if (g.GetLastStatus() != Gdiplus::Ok ||
+      g.DrawImage(metafile.get(), 0, 0, static_cast<INT>(w), static_cast<INT>(h)) != Gdiplus::Ok)
+    return nullptr;
+  return bitmap;
+}
+
 // A copy of the pixels decoded from encoded bytes (PNG, BMP, GIF, JPEG, TIFF, WMF, EMF), and
 // the pixel format the picture had. A PNG header that claims an absurd size is refused before
 // the decoder tries to allocate it.
@@ -134,8 +152,16 @@ DockBitmap DecodePicture(const BYTE* bytes, size_t size, Gdiplus::PixelFormat* d
   ComPtr<IStream> stream;
   if (FAILED(CreateStreamOnHGlobal(block.get(), FALSE, stream.put()))) return result;
   auto decoded = MakeGdiplusBitmap(stream.get(), FALSE);
+  const bool renderedMetafile = !decoded;
+  if (!decoded) {
+    // Metafiles (WMF, EMF) are no bitmaps: they are drawn once at their own size.
+    const LARGE_INTEGER start{};
+    if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return result;
+    decoded = RenderMetafile(stream.get());
+  }
   if (!decoded || !SanePictureSize(decoded->GetWidth(), decoded->GetHeight())) return result;
-  if (decodedFormat) *decodedFormat = decoded->GetPixelFormat();
+  // A drawn metafile counts as another format: like any redraw it gets the transparent fill.
+  if (decodedFormat) *decodedFormat = renderedMetafile ? PixelFormatUndefined : decoded->GetPixelFormat();
   // Pictures come out as 32bppARGB, whatever their own format.
   auto copy = NewArgbBitmap(static_cast<int>(decoded->GetWidth()), static_cast<int>(decoded->GetHeight()));
   if (!copy) return result;

@@ -177,6 +177,30 @@ TEST_F(ImageLoaderFiles, PicturesDecodeAtTheirNaturalSize) {
   }
 }
 
+TEST_F(ImageLoaderFiles, MetafilesAreDrawnAtTheirOwnSize) {
+  // An enhanced metafile of a filled rectangle, 60 x 30 pixels on the screen.
+  HDC screen = GetDC(nullptr);
+  const int mmX = GetDeviceCaps(screen, HORZSIZE) * 100, mmY = GetDeviceCaps(screen, VERTSIZE) * 100;
+  const int px = GetDeviceCaps(screen, HORZRES), py = GetDeviceCaps(screen, VERTRES);
+  ReleaseDC(nullptr, screen);
+  RECT frame{0, 0, 60 * mmX / px, 30 * mmY / py};
+  HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+  ASSERT_NE(dc, nullptr);
+  RECT fill{0, 0, 60, 30};
+  UniqueGdiObject brush(CreateSolidBrush(RGB(200, 30, 30)));
+  FillRect(dc, &fill, static_cast<HBRUSH>(brush.get()));
+  HENHMETAFILE emf = CloseEnhMetaFile(dc);
+  std::vector<BYTE> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+  GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data());
+  DeleteEnhMetaFile(emf);
+
+  const DockBitmap b = LoadDockImage(Write(L"rect.EMF", bytes));
+  ASSERT_TRUE(b.IsValid());
+  EXPECT_NEAR(b.Width(), 60, 2);
+  EXPECT_NEAR(b.Height(), 30, 2);
+  EXPECT_EQ(PixelAt(b, b.Width() / 2, b.Height() / 2), 0xFFC81E1Eu);
+}
+
 TEST_F(ImageLoaderFiles, TransparentPixelsAreFilledUnlessKept) {
   const std::wstring path =
       Write(L"half.png", EncodePicture(10, 10, [](int x, int) { return x < 5 ? 0x00000000u : 0xC0FF8000u; }));
