@@ -5,8 +5,7 @@
 // GDI+ objects take their memory from GdipAlloc through an operator new that returns null
 // instead of throwing, and a plain `new Gdiplus::Bitmap` would then construct at null. Every
 // bitmap the dock makes goes through here: null memory or a failed native bitmap gives null.
-std::unique_ptr<Gdiplus::Bitmap> detail::AdoptNewBitmap(void* memory) {
-  auto* bitmap = static_cast<Gdiplus::Bitmap*>(memory);
+std::unique_ptr<Gdiplus::Bitmap> detail::AdoptNewBitmap(Gdiplus::Bitmap* bitmap) {
   if (!bitmap) return nullptr;
   std::unique_ptr<Gdiplus::Bitmap> owned(bitmap);
   if (bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
@@ -87,7 +86,7 @@ void DockBitmap::Reset() {
 
 void DockBitmap::Attach(Gdiplus::Bitmap* bitmap) {
   if (!bitmap) return;
-  bitmap_.reset(bitmap);
+  if (bitmap != bitmap_.get()) bitmap_.reset(bitmap);  // attaching its own bitmap must not free it
   loaded_ = true;
 }
 

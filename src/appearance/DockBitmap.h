@@ -13,7 +13,7 @@ inline constexpr int kMaxBitmapSide = 16384;
 inline constexpr long long kMaxBitmapPixels = 1ll << 26;
 
 namespace detail {
-std::unique_ptr<Gdiplus::Bitmap> AdoptNewBitmap(void* memory);
+std::unique_ptr<Gdiplus::Bitmap> AdoptNewBitmap(Gdiplus::Bitmap* constructed);
 }
 // A new GDI+ bitmap from any of its constructors' arguments; null when memory or the native
 // bitmap could not be made (GDI+'s own operator new would construct at null instead).
@@ -38,15 +38,16 @@ public:
   DockBitmap& operator=(DockBitmap&& other) noexcept;
   ~DockBitmap();
 
-  void Init();
+  void Init();                                // without memory: no bitmap, not loaded
   void Reset();                              // blank 1x1 placeholder, not loaded
   void Attach(Gdiplus::Bitmap* bitmap);      // takes ownership; null changes nothing
   bool IsValid() const;                      // loaded, and more than one pixel
   void FillTransparent();                    // alpha-0 pixels become black with alpha 1
-  void Resize(int width, int height);        // pixels
+  // The redraws keep the old picture when the new one cannot be made (bad size, no memory).
+  void Resize(int width, int height);        // pixels, 1..kMaxBitmapSide
   void EnsureArgb();
   void SetOpacity(float opacity);            // 0..1, multiplies alpha
-  void Assign(const DockBitmap& other);
+  void Assign(const DockBitmap& other);      // from itself: keeps the picture
 
   Gdiplus::Bitmap* Get() const { return bitmap_.get(); }
   bool Loaded() const { return loaded_; }

@@ -56,6 +56,8 @@ TEST(DockBitmap_Attach, NullKeepsThePictureAndTheFlag) {
   EXPECT_EQ(b.Get(), picture);
   EXPECT_TRUE(b.Loaded());
   EXPECT_TRUE(b.IsValid());
+  b.Attach(b.Get());
+  EXPECT_EQ(b.Width(), 3) << "attaching its own bitmap keeps it alive";
 }
 
 TEST(DockBitmap_IsValid, NeedsMoreThanOnePixel) {

@@ -257,6 +257,8 @@ TEST(ImageLoader_IconBits, RefusesBytesThatDoNotHoldWhatTheyClaim) {
   std::vector<BYTE> bits = good;
   bits[14] = 7;
   const std::vector<BYTE> png = EncodePicture(16, 16, Solid(0xFF112233u));
+  std::vector<BYTE> emptyPng = png;
+  emptyPng[19] = 0;  // zero pixels wide
   std::vector<BYTE> hugePng = png;
   hugePng[20] = 0x7F;  // height far beyond any sane picture
   struct Case { const char* name; std::vector<BYTE> bytes; bool valid; };
@@ -270,6 +272,7 @@ TEST(ImageLoader_IconBits, RefusesBytesThatDoNotHoldWhatTheyClaim) {
       {"7 bits", bits, false},
       {"png cut in half", std::vector<BYTE>(png.begin(), png.begin() + png.size() / 2), false},
       {"png claiming a huge size", hugePng, false},
+      {"png of no width", emptyPng, false},
       {"three bytes", {40, 0, 0}, false},
   };
   for (const Case& c : cases) {
