@@ -117,7 +117,7 @@ TEST_F(ImageLoaderFiles, IconWithoutAlphaTakesTransparencyFromTheMask) {
   EXPECT_EQ(PixelAt(filled, 3, 3), 0x01000000u);
 }
 
-TEST_F(ImageLoaderFiles, HostileIcoFilesEndInTheShellIcon) {
+TEST_F(ImageLoaderFiles, HostileFilesEndInTheShellIcon) {
   const std::vector<BYTE> good = IcoFile({{32, 32, ClassicIconImage(32, 32, 32, Solid(0xFF445566u))}});
   std::vector<BYTE> pastEnd = good;
   pastEnd[21] = 0x7F;  // the image's offset points far beyond the file
@@ -139,6 +139,10 @@ TEST_F(ImageLoaderFiles, HostileIcoFilesEndInTheShellIcon) {
       {L"garbage.ico", IcoFile({{32, 32, std::vector<BYTE>(300, 0x5A)}})},
       {L"empty.ico", {}},
       {L"lying.ico", IcoFile({{32, 32, ClassicIconImage(8, 8, 32, Solid(0xFF000000u))}}, 600)},
+      {L"fake.dll", std::vector<BYTE>(4096, 0x33)},   // no program or library at all
+      {L"stub.EXE", {'M', 'Z', 0x90, 0}},
+      {L"empty.scr", {}},
+      {L"pic.dll", EncodePicture(40, 40, Solid(0xFF000000u))},
   };
   for (const Case& c : cases) {
     const DockBitmap b = LoadDockImage(Write(c.name, c.file));
