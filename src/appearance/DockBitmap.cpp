@@ -2,30 +2,54 @@
 
 #include <cstring>
 
-namespace {
-
-// A new blank 32bppARGB bitmap, or null when GDI+ cannot make one.
-std::unique_ptr<Gdiplus::Bitmap> NewArgb(int w, int h) {
-  if (w <= 0 || h <= 0) return nullptr;
-  auto b = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
-  if (b->GetLastStatus() != Gdiplus::Ok) return nullptr;
-  return b;
+// GDI+ objects take their memory from GdipAlloc through an operator new that returns null
+// instead of throwing, and a plain `new Gdiplus::Bitmap` would then construct at null. Every
+// bitmap the dock makes goes through here: null memory or a failed native bitmap gives null.
+std::unique_ptr<Gdiplus::Bitmap> detail::AdoptNewBitmap(Gdiplus::Bitmap* bitmap) {
+  if (!bitmap) return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> owned(bitmap);
+  if (bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
+    return nullptr;
+  return owned;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> CopyOf(Gdiplus::Bitmap* src) {
-  if (!src) return nullptr;
-  const int w = static_cast<int>(src->GetWidth()), h = static_cast<int>(src->GetHeight());
+std::unique_ptr<Gdiplus::Bitmap> NewArgbBitmap(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+      static_cast<long long>(width) * height > kMaxBitmapPixels)
+    return nullptr;
+  return MakeGdiplusBitmap(width, height, PixelFormat32bppARGB);
+}
+
+std::unique_ptr<Gdiplus::Bitmap> CopyBitmapPixels(Gdiplus::Bitmap* source) {
+  if (!source) return nullptr;
+  const int w = static_cast<int>(source->GetWidth()), h = static_cast<int>(source->GetHeight());
   if (w <= 0 || h <= 0) return nullptr;
-  std::unique_ptr<Gdiplus::Bitmap> copy(src->Clone(0, 0, w, h, src->GetPixelFormat()));
-  if (!copy || copy->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  // Indexed pictures would need their palette carried over; they become ARGB instead.
+  Gdiplus::PixelFormat format = source->GetPixelFormat();
+  if ((format & PixelFormatIndexed) || Gdiplus::GetPixelFormatSize(format) == 0) format = PixelFormat32bppARGB;
+  auto copy = MakeGdiplusBitmap(w, h, format);
+  if (!copy) return nullptr;
+  // Pixel for pixel through two locks: no redraw, and the copy never reads from whatever
+  // stream or file the source was decoded from.
+  Gdiplus::Rect all(0, 0, w, h);
+  Gdiplus::BitmapData from{}, to{};
+  if (source->LockBits(&all, Gdiplus::ImageLockModeRead, format, &from) != Gdiplus::Ok) return nullptr;
+  if (copy->LockBits(&all, Gdiplus::ImageLockModeWrite, format, &to) != Gdiplus::Ok) {
+    source->UnlockBits(&from);
+    return nullptr;
+  }
+  const size_t rowBytes = (static_cast<size_t>(w) * Gdiplus::GetPixelFormatSize(format) + 7) / 8;
+  for (int y = 0; y < h; ++y)
+    memcpy(static_cast<BYTE*>(to.Scan0) + static_cast<ptrdiff_t>(y) * to.Stride,
+           static_cast<const BYTE*>(from.Scan0) + static_cast<ptrdiff_t>(y) * from.Stride, rowBytes);
+  copy->UnlockBits(&to);
+  source->UnlockBits(&from);
   return copy;
 }
 
-}  // namespace
-
 DockBitmap::DockBitmap() { Init(); }
 
-DockBitmap::DockBitmap(const DockBitmap& other) : loaded_(true), bitmap_(CopyOf(other.bitmap_.get())) {}
+DockBitmap::DockBitmap(const DockBitmap& other) : loaded_(true), bitmap_(CopyBitmapPixels(other.bitmap_.get())) {}
 
 DockBitmap& DockBitmap::operator=(const DockBitmap& other) {
   Assign(other);
@@ -49,19 +73,20 @@ DockBitmap& DockBitmap::operator=(DockBitmap&& other) noexcept {
 DockBitmap::~DockBitmap() = default;
 
 void DockBitmap::Init() {
-  bitmap_ = NewArgb(1, 1);
+  // Without memory the value becomes a clean invalid one: no bitmap, not loaded.
+  bitmap_ = NewArgbBitmap(1, 1);
   FillTransparent();
   loaded_ = false;
 }
 
 void DockBitmap::Reset() {
-  bitmap_ = NewArgb(1, 1);
+  bitmap_ = NewArgbBitmap(1, 1);
   loaded_ = false;
 }
 
 void DockBitmap::Attach(Gdiplus::Bitmap* bitmap) {
   if (!bitmap) return;
-  bitmap_.reset(bitmap);
+  if (bitmap != bitmap_.get()) bitmap_.reset(bitmap);  // attaching its own bitmap must not free it
   loaded_ = true;
 }
 
@@ -80,7 +105,7 @@ void DockBitmap::FillTransparent() {
   if (bitmap_->LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
                         PixelFormat32bppARGB, &data) != Gdiplus::Ok)
     return;
-  // Step by the stride the lock reports, not by the width.
+  // Rows may be padded (a bitmap over a caller's buffer): step by the stride the lock reports.
   for (int y = 0; y < h; ++y) {
     auto* row = static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
     for (int x = 0; x < w; ++x) {
@@ -97,18 +122,20 @@ void DockBitmap::FillTransparent() {
 
 void DockBitmap::Resize(int width, int height) {
   if (!bitmap_) return;
-  auto fresh = NewArgb(width, height);
+  auto fresh = NewArgbBitmap(width, height);
   if (!fresh) return;  // keep the old picture when the new one cannot be made
   {
     Gdiplus::Graphics g(fresh.get());
+    if (g.GetLastStatus() != Gdiplus::Ok) return;
     g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     Gdiplus::ImageAttributes attrs;
     // Clamp the edges so scaling does not pull transparent border pixels in.
     attrs.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-    g.DrawImage(bitmap_.get(), Gdiplus::Rect(0, 0, width, height), 0, 0, Width(), Height(),
-                Gdiplus::UnitPixel, &attrs);
+    if (g.DrawImage(bitmap_.get(), Gdiplus::Rect(0, 0, width, height), 0, 0, Width(), Height(),
+                    Gdiplus::UnitPixel, &attrs) != Gdiplus::Ok)
+      return;
   }
   bitmap_ = std::move(fresh);
   FillTransparent();
@@ -122,10 +149,11 @@ void DockBitmap::EnsureArgb() {
 void DockBitmap::SetOpacity(float opacity) {
   if (!bitmap_) return;
   const int w = Width(), h = Height();
-  auto fresh = NewArgb(w, h);
-  if (!fresh) return;
+  auto fresh = NewArgbBitmap(w, h);
+  if (!fresh) return;  // keep the old picture when the new one cannot be made
   {
     Gdiplus::Graphics g(fresh.get());
+    if (g.GetLastStatus() != Gdiplus::Ok) return;
     g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     Gdiplus::ColorMatrix m{};
@@ -133,14 +161,15 @@ void DockBitmap::SetOpacity(float opacity) {
     m.m[3][3] = opacity;
     Gdiplus::ImageAttributes attrs;
     attrs.SetColorMatrix(&m, Gdiplus::ColorMatrixFlagsDefault, Gdiplus::ColorAdjustTypeBitmap);
-    g.DrawImage(bitmap_.get(), Gdiplus::Rect(0, 0, w, h), 0, 0, w, h, Gdiplus::UnitPixel, &attrs);
+    if (g.DrawImage(bitmap_.get(), Gdiplus::Rect(0, 0, w, h), 0, 0, w, h, Gdiplus::UnitPixel, &attrs) != Gdiplus::Ok)
+      return;
   }
   bitmap_ = std::move(fresh);
 }
 
 void DockBitmap::Assign(const DockBitmap& other) {
   if (this == &other) return;  // assigning a value to itself keeps the picture
-  bitmap_ = CopyOf(other.bitmap_.get());
+  bitmap_ = CopyBitmapPixels(other.bitmap_.get());
   loaded_ = other.loaded_;
 }
 
@@ -150,9 +179,9 @@ SizeI FitSize(int w, int h, int m) {
   if (w == h) {
     s = {m, m};
   } else if (w > h) {
-    s = {m, static_cast<int>(m * (static_cast<float>(h) / static_cast<float>(w)))};
+    s = {m, static_cast<int>(static_cast<float>(m) * (static_cast<float>(h) / static_cast<float>(w)))};
   } else {
-    s = {static_cast<int>(m * (static_cast<float>(w) / static_cast<float>(h))), m};
+    s = {static_cast<int>(static_cast<float>(m) * (static_cast<float>(w) / static_cast<float>(h))), m};
   }
   // A very thin picture still keeps one pixel on its short side.
   if (m > 0) {

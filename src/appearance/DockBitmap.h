@@ -5,6 +5,29 @@
 #include "appearance/Gdiplus.h"
 
 #include <memory>
+#include <new>
+#include <utility>
+
+// Largest bitmap the dock makes or accepts from a file: sides in pixels, and a pixel count.
+inline constexpr int kMaxBitmapSide = 16384;
+inline constexpr long long kMaxBitmapPixels = 1ll << 26;
+
+namespace detail {
+std::unique_ptr<Gdiplus::Bitmap> AdoptNewBitmap(Gdiplus::Bitmap* constructed);
+}
+// A new GDI+ bitmap from any of its constructors' arguments; null when memory or the native
+// bitmap could not be made (GDI+'s own operator new would construct at null instead).
+template <class... Args>
+std::unique_ptr<Gdiplus::Bitmap> MakeGdiplusBitmap(Args&&... args) {
+  void* memory = Gdiplus::DllExports::GdipAlloc(sizeof(Gdiplus::Bitmap));
+  if (!memory) return nullptr;
+  return detail::AdoptNewBitmap(::new (memory) Gdiplus::Bitmap(std::forward<Args>(args)...));
+}
+// A blank (all bytes 0) 32bppARGB bitmap; null for sizes outside 1..kMaxBitmapSide or on failure.
+std::unique_ptr<Gdiplus::Bitmap> NewArgbBitmap(int width, int height);
+// A full-size copy with the same pixel format (indexed formats become 32bppARGB) that shares
+// nothing with the source, not even the stream it was decoded from; null on failure.
+std::unique_ptr<Gdiplus::Bitmap> CopyBitmapPixels(Gdiplus::Bitmap* source);
 
 class DockBitmap {
 public:
@@ -15,15 +38,16 @@ public:
   DockBitmap& operator=(DockBitmap&& other) noexcept;
   ~DockBitmap();
 
-  void Init();
+  void Init();                                // without memory: no bitmap, not loaded
   void Reset();                              // blank 1x1 placeholder, not loaded
   void Attach(Gdiplus::Bitmap* bitmap);      // takes ownership; null changes nothing
   bool IsValid() const;                      // loaded, and more than one pixel
   void FillTransparent();                    // alpha-0 pixels become black with alpha 1
-  void Resize(int width, int height);        // pixels
+  // The redraws keep the old picture when the new one cannot be made (bad size, no memory).
+  void Resize(int width, int height);        // pixels, 1..kMaxBitmapSide
   void EnsureArgb();
   void SetOpacity(float opacity);            // 0..1, multiplies alpha
-  void Assign(const DockBitmap& other);
+  void Assign(const DockBitmap& other);      // from itself: keeps the picture
 
   Gdiplus::Bitmap* Get() const { return bitmap_.get(); }
   bool Loaded() const { return loaded_; }

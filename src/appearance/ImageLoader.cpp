@@ -2,22 +2,306 @@
 
 #include "app/Handles.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cwctype>
+#include <shellapi.h>
 #include <vector>
-
-// First cut: pictures decoded from memory and the stock fallback. The icon paths follow.
 
 namespace {
 
+constexpr std::initializer_list<const wchar_t*> kIconExtensions = {L"ico", L"icon"};
+constexpr std::initializer_list<const wchar_t*> kProgramExtensions = {L"exe", L"scr"};
+constexpr std::initializer_list<const wchar_t*> kLibraryExtensions = {L"bin", L"dll", L"ocx", L"cpl"};
+constexpr std::initializer_list<const wchar_t*> kImageExtensions = {L"png", L"bmp", L"gif", L"jpg", L"jpeg",
+                                                                     L"tiff", L"exif", L"wmf", L"emf"};
+
+// Files larger than this are not read into memory for decoding.
+constexpr LONGLONG kMaxFileBytes = 64ll << 20;
+
+uint16_t Read16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Read32(const BYTE* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+uint32_t Read32BigEndian(const BYTE* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+bool SanePictureSize(long long w, long long h) {
+  return w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= kMaxBitmapPixels;
+}
+
+// The whole file in memory, read through a handle that is closed again before decoding, so
+// no picture keeps its file open or locked.
 bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& out) {
   UniqueFile f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f) return false;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(f.get(), &size) || size.QuadPart <= 0 || size.QuadPart > (256ll << 20)) return false;
+  if (!GetFileSizeEx(f.get(), &size) || size.QuadPart <= 0 || size.QuadPart > kMaxFileBytes) return false;
   out.resize(static_cast<size_t>(size.QuadPart));
   DWORD read = 0;
   return ReadFile(f.get(), out.data(), static_cast<DWORD>(out.size()), &read, nullptr) && read == out.size();
+}
+
+// The image reference split at its last "?", with the index already turned into what the
+// resource path uses: a 1-based position (first group when none was written or it was 0),
+// or a negative integer identifier.
+struct ImageReference {
+  std::wstring path;
+  int index = 1;
+  bool useFirstGroup = true;
+};
+
+// Decimal text as the C runtime reads it: leading blanks, an optional sign, digits; anything
+// else ends the number, and no digits give 0. Values beyond int are clamped.
+int ParseIndex(const std::wstring& text) {
+  size_t i = 0;
+  while (i < text.size() && iswspace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    value = value * 10 + (text[i] - L'0');
+    if (value > INT_MAX) value = INT_MAX;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+ImageReference SplitReference(const std::wstring& reference) {
+  ImageReference r;
+  const size_t q = reference.rfind(L'?');
+  if (q == std::wstring::npos) {
+    r.path = reference;
+    return r;
+  }
+  r.path = reference.substr(0, q);
+  const int written = ParseIndex(reference.substr(q + 1));
+  // Only a written 0 means "the first group": 256 or -256 are ordinary indexes.
+  if (written == 0) {
+    r.index = 1;
+    r.useFirstGroup = true;
+  } else if (written > 0) {
+    r.index = written == INT_MAX ? INT_MAX : written + 1;
+    r.useFirstGroup = false;
+  } else {
+    r.index = written;
+    r.useFirstGroup = false;
+  }
+  return r;
+}
+
+std::wstring ResourceName(LPCWSTR name) {
+  if (IS_INTRESOURCE(name)) return L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name));
+  std::wstring s(name);
+  if (s.size() >= MAX_PATH) s.resize(MAX_PATH - 1);
+  return s;
+}
+
+struct NameSearch {
+  int remaining;
+  std::wstring name;
+};
+
+BOOL CALLBACK TakeNthName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
+  auto* search = reinterpret_cast<NameSearch*>(param);
+  if (--search->remaining > 0) return TRUE;
+  search->name = ResourceName(name);
+  return FALSE;
+}
+
+// A metafile from the stream drawn into a new ARGB bitmap of its own size; null when the
+// stream holds no metafile.
+std::unique_ptr<Gdiplus::Bitmap> RenderMetafile(IStream* stream) {
+  void* memory = Gdiplus::DllExports::GdipAlloc(sizeof(Gdiplus::Metafile));
+  if (!memory) return nullptr;
+  std::unique_ptr<Gdiplus::Metafile> metafile(::new (memory) Gdiplus::Metafile(stream));
+  if (metafile->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  const UINT w = metafile->GetWidth(), h = metafile->GetHeight();
+  if (!SanePictureSize(w, h)) return nullptr;
+  auto bitmap = NewArgbBitmap(static_cast<int>(w), static_cast<int>(h));
+  if (!bitmap) return nullptr;
+  Gdiplus::Graphics g(bitmap.get());
+  if (g.GetLastStatus() != Gdiplus::Ok ||
+      g.DrawImage(metafile.get(), 0, 0, static_cast<INT>(w), static_cast<INT>(h)) != Gdiplus::Ok)
+    return nullptr;
+  return bitmap;
+}
+
+// A copy of the pixels decoded from encoded bytes (PNG, BMP, GIF, JPEG, TIFF, WMF, EMF), and
+// the pixel format the picture had. A PNG header that claims an absurd size is refused before
+// the decoder tries to allocate it.
+DockBitmap DecodePicture(const BYTE* bytes, size_t size, Gdiplus::PixelFormat* decodedFormat) {
+  DockBitmap result;
+  if (!bytes || size == 0 || size > static_cast<size_t>(kMaxFileBytes)) return result;
+  static constexpr BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size >= 8 && memcmp(bytes, kPngSignature, 8) == 0) {
+    if (size < 24 || !SanePictureSize(Read32BigEndian(bytes + 16), Read32BigEndian(bytes + 20))) return result;
+  }
+  UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, size));
+  if (!block) return result;
+  void* p = GlobalLock(block.get());
+  if (!p) return result;
+  memcpy(p, bytes, size);
+  GlobalUnlock(block.get());
+  // The stream does not own the block; the decoded bitmap may read from the stream until its
+  // pixels are copied out, so the three are released in reverse order of creation.
+  ComPtr<IStream> stream;
+  if (FAILED(CreateStreamOnHGlobal(block.get(), FALSE, stream.put()))) return result;
+  auto decoded = MakeGdiplusBitmap(stream.get(), FALSE);
+  const bool renderedMetafile = !decoded;
+  if (!decoded) {
+    // Metafiles (WMF, EMF) are no bitmaps: they are drawn once at their own size.
+    const LARGE_INTEGER start{};
+    if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return result;
+    decoded = RenderMetafile(stream.get());
+  }
+  if (!decoded || !SanePictureSize(decoded->GetWidth(), decoded->GetHeight())) return result;
+  // A drawn metafile counts as another format: like any redraw it gets the transparent fill.
+  if (decodedFormat) *decodedFormat = renderedMetafile ? PixelFormatUndefined : decoded->GetPixelFormat();
+  // Pictures come out as 32bppARGB, whatever their own format.
+  auto copy = NewArgbBitmap(static_cast<int>(decoded->GetWidth()), static_cast<int>(decoded->GetHeight()));
+  if (!copy) return result;
+  Gdiplus::Rect all(0, 0, static_cast<int>(decoded->GetWidth()), static_cast<int>(decoded->GetHeight()));
+  Gdiplus::BitmapData from{}, to{};
+  if (decoded->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &from) != Gdiplus::Ok) return result;
+  if (copy->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &to) == Gdiplus::Ok) {
+    for (int y = 0; y < all.Height; ++y)
+      memcpy(static_cast<BYTE*>(to.Scan0) + static_cast<ptrdiff_t>(y) * to.Stride,
+             static_cast<const BYTE*>(from.Scan0) + static_cast<ptrdiff_t>(y) * from.Stride,
+             static_cast<size_t>(all.Width) * 4);
+    copy->UnlockBits(&to);
+    decoded->UnlockBits(&from);
+    result.Attach(copy.release());
+  } else {
+    decoded->UnlockBits(&from);
+  }
+  return result;
+}
+
+// Bytes needed by a classic icon image (header, colour table, colour rows, mask rows), or 0
+// when the header describes no image this loader accepts.
+size_t ClassicIconImageBytes(const BYTE* bytes, size_t size) {
+  if (size < sizeof(BITMAPINFOHEADER)) return 0;
+  BITMAPINFOHEADER h;
+  memcpy(&h, bytes, sizeof h);
+  const long long w = h.biWidth, rows = h.biHeight / 2;
+  if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biHeight % 2 != 0 || !SanePictureSize(w, rows) || w > 1024 ||
+      rows > 1024 || h.biPlanes != 1 || h.biCompression != BI_RGB)
+    return 0;
+  const int bpp = h.biBitCount;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
+  long long colours = h.biClrUsed;
+  if (colours == 0 && bpp <= 8) colours = 1ll << bpp;
+  if (colours > 256) return 0;
+  const long long colourStride = ((w * bpp + 31) / 32) * 4;
+  const long long maskStride = ((w + 31) / 32) * 4;
+  return static_cast<size_t>(sizeof(BITMAPINFOHEADER) + colours * 4 + (colourStride + maskStride) * rows);
+}
+
+// Reads an .ico directory from memory. Only entries whose image lies inside the bytes count
+// for loading; the size choice follows the directory as written.
+struct IcoEntry {
+  int width;        // the width byte: 0 stands for 256
+  int bitCount;
+  uint32_t bytes;
+  uint32_t offset;
+};
+
+bool ReadIcoDirectory(const std::vector<BYTE>& file, std::vector<IcoEntry>& entries) {
+  if (file.size() < 6) return false;
+  const size_t count = Read16(&file[4]);
+  if (6 + count * 16 > file.size()) return false;
+  entries.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const BYTE* e = &file[6 + i * 16];
+    entries.push_back({e[0], Read16(e + 6), Read32(e + 8), Read32(e + 12)});
+  }
+  return true;
+}
+
+int BestIcoEntrySizeIn(const std::vector<IcoEntry>& entries) {
+  int kept = 0;
+  for (int depth : {32, 24, 16, 15, 8, 4}) {
+    for (const IcoEntry& e : entries)
+      if (e.bitCount == depth && e.width > kept) kept = e.width;
+    if (kept > 0) break;
+  }
+  return kept;
+}
+
+// The .ico image the system's best-match lookup picks for edge s, out of the entries whose
+// bytes are really in the file.
+DockBitmap LoadIcoEntry(const std::vector<BYTE>& file, const std::vector<IcoEntry>& entries, int s) {
+  std::vector<BYTE> directory(6);
+  directory[2] = 1;
+  std::vector<const IcoEntry*> usable;
+  for (const IcoEntry& e : entries) {
+    if (e.bytes == 0 || e.offset > file.size() || e.bytes > file.size() - e.offset) continue;
+    usable.push_back(&e);
+    // A group directory entry: the .ico entry's first 12 bytes, then a 16-bit identifier.
+    const size_t at = directory.size();
+    directory.resize(at + 14);
+    memcpy(&directory[at], &file[6 + (&e - entries.data()) * 16], 12);
+    directory[at + 12] = static_cast<BYTE>(usable.size() & 0xFF);
+    directory[at + 13] = static_cast<BYTE>(usable.size() >> 8);
+  }
+  if (usable.empty()) return DockBitmap();
+  directory[4] = static_cast<BYTE>(usable.size() & 0xFF);
+  directory[5] = static_cast<BYTE>(usable.size() >> 8);
+  const int id = LookupIconIdFromDirectoryEx(directory.data(), TRUE, s, s, LR_DEFAULTCOLOR);
+  if (id <= 0 || static_cast<size_t>(id) > usable.size()) return DockBitmap();
+  const IcoEntry& chosen = *usable[id - 1];
+  return DockBitmapFromIconBits(&file[chosen.offset], chosen.bytes);
+}
+
+// The largest image of one icon group of a data-only module; invalid when the group is not a
+// sound icon directory or its image is missing.
+DockBitmap LoadGroupIcon(HMODULE module, HRSRC group) {
+  HGLOBAL loaded = LoadResource(module, group);
+  const auto* bytes = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+  const DWORD size = SizeofResource(module, group);
+  // Check the directory against its resource size before the lookup walks it.
+  if (!bytes || size < 6 || Read16(bytes) != 0 || Read16(bytes + 2) != 1) return DockBitmap();
+  const size_t count = Read16(bytes + 4);
+  if (count == 0 || 6 + count * 14 > size) return DockBitmap();
+  std::vector<BYTE> directory(bytes, bytes + 6 + count * 14);
+  const int id = LookupIconIdFromDirectoryEx(directory.data(), TRUE, 512, 512, LR_DEFAULTCOLOR);
+  if (id <= 0 || id > 0xFFFF) return DockBitmap();
+  HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));
+  if (!image) return DockBitmap();
+  return DockBitmapFromIconResource(module, image);
+}
+
+DockBitmap LoadFromResources(const std::wstring& path, const ImageReference& ref) {
+  // Data only: no code of the file runs and none of its imports is resolved.
+  UniqueModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  if (!module) return DockBitmap();
+  const LPCWSTR groupType = MAKEINTRESOURCEW(14);
+  std::wstring name;
+  if (ref.useFirstGroup)
+    name = GetFirstResourceName(module.get(), groupType);
+  else if (ref.index < 0)
+    name = L"#" + std::to_wstring(-static_cast<long long>(ref.index));
+  else
+    name = GetResourceNameByIndex(module.get(), groupType, ref.index);
+  HRSRC group = name.empty() ? nullptr : FindResourceW(module.get(), name.c_str(), groupType);
+  if (!group) {
+    name = GetFirstResourceName(module.get(), groupType);
+    group = name.empty() ? nullptr : FindResourceW(module.get(), name.c_str(), groupType);
+  }
+  if (!group) return DockBitmap();
+  return LoadGroupIcon(module.get(), group);
+}
+
+DockBitmap ShellIcon(const std::wstring& path) {
+  SHFILEINFOW info{};
+  if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_ICON)) return DockBitmap();
+  UniqueIcon icon(info.hIcon);
+  return DockBitmapFromIcon(icon.get());
 }
 
 }  // namespace
@@ -33,44 +317,166 @@ bool HasExtensionIn(const std::wstring& path, std::initializer_list<const wchar_
   return false;
 }
 
-DockBitmap DockBitmapFromPngBytes(const BYTE* bytes, size_t size) {
+int BestIcoEntrySize(const std::wstring& path) {
+  std::vector<BYTE> file;
+  std::vector<IcoEntry> entries;
+  if (!ReadWholeFile(path, file) || !ReadIcoDirectory(file, entries)) return 0;
+  return BestIcoEntrySizeIn(entries);
+}
+
+std::wstring GetResourceNameByIndex(HMODULE module, LPCWSTR type, int n) {
+  if (!module || n <= 0) return {};
+  NameSearch search{n, {}};
+  EnumResourceNamesW(module, type, TakeNthName, reinterpret_cast<LONG_PTR>(&search));
+  return search.name;
+}
+
+// The whole integer identifier is kept: cutting it to its low 12 bits names another group, or
+// none, in files whose first group has an identifier of 4096 or more.
+std::wstring GetFirstResourceName(HMODULE module, LPCWSTR type) { return GetResourceNameByIndex(module, type, 1); }
+
+DockBitmap DockBitmapFromPngBytes(const BYTE* bytes, size_t size) { return DecodePicture(bytes, size, nullptr); }
+
+DockBitmap DockBitmapFromIconBits(const BYTE* bytes, size_t size) {
+  if (!bytes || size < 4) return DockBitmap();
+  if (Read32(bytes) != sizeof(BITMAPINFOHEADER)) return DockBitmapFromPngBytes(bytes, size);
+  // The header is checked against the byte count first: the system call trusts it.
+  const size_t needed = ClassicIconImageBytes(bytes, size);
+  if (needed == 0 || needed > size || size > MAXDWORD) return DockBitmap();
+  UniqueIcon icon(CreateIconFromResourceEx(const_cast<BYTE*>(bytes), static_cast<DWORD>(size), TRUE, 0x00030000, 0, 0,
+                                           LR_DEFAULTCOLOR));
+  return DockBitmapFromIcon(icon.get());
+}
+
+DockBitmap DockBitmapFromIconResource(HMODULE module, HRSRC resource) {
+  if (!module || !resource) return DockBitmap();
+  HGLOBAL loaded = LoadResource(module, resource);
+  const auto* bytes = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+  return DockBitmapFromIconBits(bytes, bytes ? SizeofResource(module, resource) : 0);
+}
+
+DockBitmap DockBitmapFromIcon(HICON icon) {
+  const DockBitmap placeholder;
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return DockBitmap(placeholder);
+  UniqueGdiObject colour(info.hbmColor), mask(info.hbmMask);
+  BITMAP bm{};
+  if (!colour || !GetObjectW(colour.get(), sizeof bm, &bm) || bm.bmBitsPixel != 32 ||
+      !SanePictureSize(bm.bmWidth, bm.bmHeight)) {
+    // Not 32-bit: GDI+ converts the icon itself and applies the mask.
+    colour.reset();
+    mask.reset();
+    DockBitmap result;
+    if (auto converted = MakeGdiplusBitmap(icon)) {
+      auto copy = CopyBitmapPixels(converted.get());
+      if (copy) result.Attach(copy.release());
+    }
+    return result.IsValid() ? result : DockBitmap(placeholder);
+  }
+  const int w = bm.bmWidth, h = bm.bmHeight;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;  // top row first
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> colourPixels(static_cast<size_t>(w) * h), maskPixels(static_cast<size_t>(w) * h);
+  UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+  if (!dc || GetDIBits(dc.get(), static_cast<HBITMAP>(colour.get()), 0, h, colourPixels.data(), &bi, DIB_RGB_COLORS) != h)
+    return DockBitmap(placeholder);
+  bool ownAlpha = false;
+  for (uint32_t p : colourPixels)
+    if (p >> 24) {
+      ownAlpha = true;
+      break;
+    }
+  // Without alpha of its own the mask decides: a black (0) mask pixel is opaque. A mask that
+  // cannot be read leaves the icon opaque.
+  BITMAPINFO mi = bi;
+  const bool haveMask = !ownAlpha && mask &&
+                        GetDIBits(dc.get(), static_cast<HBITMAP>(mask.get()), 0, h, maskPixels.data(), &mi, DIB_RGB_COLORS) == h;
+  auto argb = NewArgbBitmap(w, h);
+  if (!argb) return DockBitmap(placeholder);
+  Gdiplus::Rect all(0, 0, w, h);
+  Gdiplus::BitmapData data{};
+  if (argb->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+    return DockBitmap(placeholder);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      uint32_t alpha;
+      if (ownAlpha)
+        alpha = colourPixels[i] >> 24;
+      else if (haveMask)
+        alpha = (maskPixels[i] & 0xFF) == 0 ? 255 : 0;
+      else
+        alpha = 255;
+      row[x] = (colourPixels[i] & 0x00FFFFFF) | (alpha << 24);
+    }
+  }
+  argb->UnlockBits(&data);
   DockBitmap result;
-  if (!bytes || size == 0) return result;
-  UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, size));
-  if (!block) return result;
-  void* p = GlobalLock(block.get());
-  if (!p) return result;
-  memcpy(p, bytes, size);
-  GlobalUnlock(block.get());
-  ComPtr<IStream> stream;
-  if (FAILED(CreateStreamOnHGlobal(block.get(), FALSE, stream.put()))) return result;
-  std::unique_ptr<Gdiplus::Bitmap> decoded(Gdiplus::Bitmap::FromStream(stream.get()));
-  if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok) return result;
-  DockBitmap streamed;
-  streamed.Attach(decoded.release());
-  // The copy no longer reads from the stream, so stream and block may go.
-  DockBitmap copy(streamed);
-  return copy;
+  result.Attach(argb.release());
+  return result;
+}
+
+Gdiplus::Bitmap* BitmapFromBottomUpDib(const BITMAPINFOHEADER& header, const void* pixels) {
+  const int w = header.biWidth, h = header.biHeight;
+  if (!pixels || header.biBitCount != 32 || !SanePictureSize(w, h)) return nullptr;
+  auto bitmap = NewArgbBitmap(w, h);
+  if (!bitmap) return nullptr;
+  Gdiplus::Rect all(0, 0, w, h);
+  Gdiplus::BitmapData data{};
+  if (bitmap->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return nullptr;
+  const auto* source = static_cast<const BYTE*>(pixels);
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    memcpy(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+           source + static_cast<size_t>(h - 1 - y) * rowBytes, rowBytes);
+  bitmap->UnlockBits(&data);
+  return bitmap.release();
 }
 
 DockBitmap LoadDockImage(const std::wstring& reference, bool keepTransparent, bool shellIconForLibraries) {
   DockBitmap working;
-  if (reference.empty()) return working;
-  std::wstring path = reference;
-  const size_t q = path.rfind(L'?');
-  if (q != std::wstring::npos) path.resize(q);
-  const DWORD attrs = GetFileAttributesW(path.c_str());
-  if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return working;
-  if (HasExtensionIn(path, {L"png", L"bmp", L"gif", L"jpg", L"jpeg", L"tiff", L"exif", L"wmf", L"emf"})) {
-    std::vector<BYTE> bytes;
-    if (ReadWholeFile(path, bytes)) {
-      working = DockBitmapFromPngBytes(bytes.data(), bytes.size());
-      working.EnsureArgb();
+  if (reference.empty()) return DockBitmap(working);
+  const ImageReference ref = SplitReference(reference);
+  // Missing files and folders get the placeholder: no shell icon, no stock picture.
+  const DWORD attributes = GetFileAttributesW(ref.path.c_str());
+  if (ref.path.empty() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return DockBitmap(working);
+
+  const bool isProgram = HasExtensionIn(ref.path, kProgramExtensions);
+  const bool isLibrary = HasExtensionIn(ref.path, kLibraryExtensions);
+  const bool noIndexWritten = reference.rfind(L'?') == std::wstring::npos;
+  if (HasExtensionIn(ref.path, kIconExtensions)) {
+    std::vector<BYTE> file;
+    std::vector<IcoEntry> entries;
+    if (ReadWholeFile(ref.path, file) && ReadIcoDirectory(file, entries)) {
+      const int s = BestIcoEntrySizeIn(entries);
+      if (s > 0) working = LoadIcoEntry(file, entries, s);
+    }
+  } else if (isProgram || (isLibrary && !(shellIconForLibraries && noIndexWritten))) {
+    working = LoadFromResources(ref.path, ref);
+  } else if (HasExtensionIn(ref.path, kImageExtensions)) {
+    std::vector<BYTE> file;
+    if (ReadWholeFile(ref.path, file)) {
+      Gdiplus::PixelFormat format = PixelFormat32bppARGB;
+      working = DecodePicture(file.data(), file.size(), &format);
+      // A picture in another format is redrawn to ARGB, which fills its transparent pixels
+      // whatever keepTransparent says.
+      if (format != PixelFormat32bppARGB) working.FillTransparent();
     }
   }
+
   if (!working.IsValid()) {
-    std::vector<BYTE> bytes;
-    if (ReadWholeFile(kUnknownIconPath, bytes)) working = DockBitmapFromPngBytes(bytes.data(), bytes.size());
+    working = ShellIcon(ref.path);
+    if (!working.IsValid()) {
+      std::vector<BYTE> stock;
+      working = ReadWholeFile(kUnknownIconPath, stock) ? DockBitmapFromPngBytes(stock.data(), stock.size()) : DockBitmap();
+    }
   }
   if (!keepTransparent) working.FillTransparent();
   return working;

@@ -10,14 +10,25 @@
 
 inline constexpr const wchar_t* kUnknownIconPath = L"Defaults\\DefaultIcons\\Unknown.png";
 
+// reference: a path, optionally followed by "?" and an icon index (split at the last "?"):
+// none or 0 gives a program's or library's first icon group, n > 0 the (n+1)-th group in
+// enumeration order, n < 0 the group whose identifier is -n. Files are read into memory and
+// decoded there, so none stays open. Empty references, missing files and folders give the
+// invalid 1x1 placeholder; anything else unloadable gives the shell's icon, then the stock
+// picture. Without keepTransparent no pixel of the result has alpha 0.
 DockBitmap LoadDockImage(const std::wstring& reference, bool keepTransparent = false,
                          bool shellIconForLibraries = false);
 DockBitmap DockBitmapFromIcon(HICON icon);  // the caller keeps the icon
 DockBitmap DockBitmapFromIconResource(HMODULE module, HRSRC resource);
+// One icon image: a classic one (checked against `size` before the system reads it) or an
+// encoded picture such as the PNG-compressed large images.
 DockBitmap DockBitmapFromIconBits(const BYTE* bytes, size_t size);
+// Any encoded picture GDI+ reads, metafiles included, as a 32bppARGB copy that no longer
+// needs the bytes.
 DockBitmap DockBitmapFromPngBytes(const BYTE* bytes, size_t size);
 int BestIcoEntrySize(const std::wstring& path);  // pixels; 0 when there is none
 std::wstring GetResourceNameByIndex(HMODULE module, LPCWSTR type, int n);  // n is 1-based
+// The first name of that type; an integer identifier keeps all its bits ("#32512").
 std::wstring GetFirstResourceName(HMODULE module, LPCWSTR type);
 bool HasExtensionIn(const std::wstring& path, std::initializer_list<const wchar_t*> extensions);
 // A new 32bppARGB bitmap, top row first, from bottom-up 32-bit pixels; null on failure.
