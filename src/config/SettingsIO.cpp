@@ -58,6 +58,7 @@ bool ParseHotKey(const std::wstring& text, UINT& modifiers, UINT& key) {
   modifiers = 0;
   key = 0;
   int keys = 0;
+  bool unknown = false;
   size_t start = 0;
   for (;;) {
     const size_t at = text.find(L'+', start);
@@ -70,12 +71,15 @@ bool ParseHotKey(const std::wstring& text, UINT& modifiers, UINT& key) {
     else if (token.size() == 1 && ((token[0] >= L'A' && token[0] <= L'Z') || (token[0] >= L'0' && token[0] <= L'9'))) {
       key = token[0];  // letters and digits are their own virtual keys
       ++keys;
+    } else {
+      // "Ctrl+Alt+R" must not quietly become Alt+R and take that key from every program.
+      unknown = true;
     }
     if (at == std::wstring::npos) break;
     start = at + 1;
   }
   if (keys != 1) key = 0;
-  return modifiers != 0 && key != 0;
+  return modifiers != 0 && key != 0 && !unknown;
 }
 
 bool SettingsFileExists() {

@@ -22,7 +22,9 @@ bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems);
 // Writes every setting and the item list in one batch: to ".\Settings.ini" when it exists or
 // forceIni, else to the registry. The Run value always goes to the registry.
 void SaveSettings(Dock& dock, bool forceIni);
-// "Control+Alt+R" -> MOD_ flags and a virtual key; false when a modifier or the key is missing.
+// "Control+Alt+R" -> MOD_ flags and a virtual key. Tokens: CONTROL, ALT, SHIFT, WIN and one
+// letter or digit, without regard to case. False when a modifier or the key is missing, or a
+// token is none of these.
 bool ParseHotKey(const std::wstring& text, UINT& modifiers, UINT& key);
 // ".\Settings.ini" exists: settings go to the file.
 bool SettingsFileExists();
