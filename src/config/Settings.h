@@ -56,7 +56,12 @@ struct DockSettings {
   int vOffset = 0;                                   // pixels
   int OptionsTabIndex = 1;                           // settings dialog page, 1..6
   bool AutoRun = false;                              // lives in the Run key, always in the registry
-  // Not a setting: the "LoadError" marker of the load in progress (0 when none), which a save
-  // made during the load keeps in place.
-  int LoadErrorMarker = 0;
+  // Not settings: the load in progress. Marker is its "LoadError" value (0 when none);
+  // ManageWindows and zOrderMode are the values it read but applies only after the items.
+  // A save made during the load (the default item set saves as it is built) stores these.
+  struct LoadState {
+    int Marker = 0;
+    bool ManageWindows = false;
+    int zOrderMode = zTop;
+  } Loading;
 };

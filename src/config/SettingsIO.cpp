@@ -47,6 +47,15 @@ std::wstring SavedText(Dock& dock, const SettingDef& def) {
       return dock.Skin.ThemeName;
     case SettingRule::Language:
       return std::to_wstring(GetLanguageId(dock.Language));
+    case SettingRule::Kept:
+      if (dock.Settings.Loading.Marker) {
+        // Read by the load in progress, applied at its end: what storage must hold already.
+        DockSettings pending = dock.Settings;
+        pending.ManageWindows = dock.Settings.Loading.ManageWindows;
+        pending.zOrderMode = dock.Settings.Loading.zOrderMode;
+        return FieldText(def, pending);
+      }
+      return FieldText(def, dock.Settings);
     default:
       return FieldText(def, dock.Settings);
   }
@@ -116,7 +125,7 @@ bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
   int loadError = 0;
   if (!useDefaults) loadError = store.ReadInt(L"LoadError", 0);
   store.WriteInt(L"LoadError", 1);
-  dock.Settings.LoadErrorMarker = 1;
+  dock.Settings.Loading = {1, dock.Settings.ManageWindows, dock.Settings.zOrderMode};
   // 5., 6.
   if (loadError == 1 && dock.Ask(kSettingsQuestion, kWarningCaption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
     useDefaults = true;
@@ -132,8 +141,6 @@ bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
   std::stable_sort(order.begin(), order.end(),
                    [](const SettingDef* a, const SettingDef* b) { return a->LoadOrder < b->LoadOrder; });
   DockSettings& s = dock.Settings;
-  bool keptManageWindows = false;
-  int keptZOrder = zTop;
   std::wstring theme;
   for (const SettingDef* def : order) {
     switch (def->Rule) {
@@ -167,8 +174,8 @@ bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
     int value = store.ReadInt(def->Key, NumericDefault(*def, s));
     if (def->Check) value = def->Check(value, s);
     if (def->Rule == SettingRule::Kept) {
-      if (def->Key == std::wstring(L"ManageWindows")) keptManageWindows = value != 0;
-      else keptZOrder = value;
+      if (def->Key == std::wstring(L"ManageWindows")) s.Loading.ManageWindows = value != 0;
+      else s.Loading.zOrderMode = value;
     } else if (def->Apply) {
       def->Apply(dock, value);
     } else {
@@ -178,11 +185,12 @@ bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
   // 13. The skin, else the default skin; without either nothing more is loaded.
   if ((theme.empty() || !LoadSkin(dock, theme)) && !LoadSkin(dock, kDefaultSkinName)) {
     dock.SettingsLoading = false;
-    dock.Settings.LoadErrorMarker = 0;
+    dock.Settings.Loading.Marker = 0;
     return false;
   }
   // 14. The items; "LoadError" goes 2, then 0.
-  LoadItems(dock, keepItems, store, loadError, keptZOrder);
+  const DockSettings::LoadState kept = s.Loading;
+  LoadItems(dock, keepItems, store, loadError, kept.zOrderMode);
   // 15.
   ReleaseAllItemPictures(dock);
   dock.SettingsLoading = false;
@@ -191,7 +199,7 @@ bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
   LayoutSlots(dock, true);
   RefreshRunning(dock, false);
   UpdateRecycleBinPictures(dock);
-  SetManageWindows(dock, keptManageWindows);
+  SetManageWindows(dock, kept.ManageWindows);
   return true;
 }
 
@@ -210,6 +218,6 @@ void SaveSettings(Dock& dock, bool forceIni) {
   for (const auto& def : SettingsTable()) store.WriteString(def.Key, SavedText(dock, def));
   // A save in the middle of a load (the default item set saves as it is built) keeps the
   // load's marker: rewriting the section would otherwise drop it.
-  if (dock.Settings.LoadErrorMarker) store.WriteInt(L"LoadError", dock.Settings.LoadErrorMarker);
+  if (dock.Settings.Loading.Marker) store.WriteInt(L"LoadError", dock.Settings.Loading.Marker);
   SaveItems(dock, store);
 }  // the store commits here

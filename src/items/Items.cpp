@@ -84,7 +84,7 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
   const HKEY root = dock.Options.Storage.Root;
   // 1. A crash from here on is a crash while loading the items.
   store.WriteInt(L"LoadError", 2);
-  dock.Settings.LoadErrorMarker = 2;
+  dock.Settings.Loading.Marker = 2;
   // 2., 3.
   store.SetKey(root, kItemsKey);
   store.SetDefaultsOnly(false);
@@ -116,7 +116,7 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
   store.SetKey(root, kSettingsKey);
   store.SetDefaultsOnly(false);
   store.WriteInt(L"LoadError", 0);
-  dock.Settings.LoadErrorMarker = 0;
+  dock.Settings.Loading.Marker = 0;
 }
 
 void SaveItems(Dock& dock, SettingsStore& store) {

@@ -46,11 +46,15 @@ struct Program {
     return nullptr;
   }
 
-  // Posts the quit command until the dock, ready by then, takes it and ends.
+  // Ends the program: the notice about the missing hook library is answered (the program
+  // then quits by itself), else the quit command is posted until the ready dock takes it.
   bool Quit() const {
     HWND main = Window(L"ZELVANE", L"Zelvane");
     for (int i = 0; main && i < 60; ++i) {
-      PostMessageW(main, WM_COMMAND, 105, 0);
+      if (HWND notice = Window(L"#32770", L"", 0))
+        PostMessageW(notice, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      else
+        PostMessageW(main, WM_COMMAND, 105, 0);
       if (Exited(500)) return true;
     }
     return false;
@@ -80,6 +84,10 @@ void Answer(HWND box, int id) {
 
 class Recovery : public ::testing::Test {
 protected:
+  // Without its hook library the program hooks no other process of the prefix; it says so
+  // after loading and quits, which changes nothing of what is tested here.
+  void SetUp() override { DeleteFileW((folder.path + L"\\Zelvane.dll").c_str()); }
+
   // Stored: a marker, settings that differ from the defaults, and one item of our own.
   void Store(int loadError) {
     zvtest::WriteUtf16(ini, L"[Software\\Zelvane]\r\nLoadError=" + std::to_wstring(loadError) +

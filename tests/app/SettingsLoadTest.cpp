@@ -146,6 +146,7 @@ TEST_F(SettingsLoad, CustomIconFoldersRoundTripWithEmptyPieces) {
 
 TEST_F(SettingsLoad, SavingToTheFileTwiceGivesTheSameBytesInKeyOrder) {
   zvtest::WriteUtf16(L"Settings.ini", L"[Software\\Zelvane]\r\nOldKey=1\r\nLoadError=0\r\nIconMin=64\r\n");
+  RegDeleteTreeW(HKEY_CURRENT_USER, Key().c_str());  // what the first start stored there
   ASSERT_TRUE(LoadSettings(*dock, false, true));
   EXPECT_EQ(dock->Settings.IconMin, 64);  // the file wins over the registry
   SaveSettings(*dock, false);
