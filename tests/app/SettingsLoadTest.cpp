@@ -167,6 +167,16 @@ TEST_F(SettingsLoad, SavingToTheFileTwiceGivesTheSameBytesInKeyOrder) {
   EXPECT_FALSE(zvtest::RegText(Key(), L"IconMin"));  // nothing of it went to the registry
 }
 
+TEST_F(SettingsLoad, ForcingTheFileCreatesItWithBothSections) {
+  ASSERT_FALSE(SettingsFileExists());
+  SaveSettings(*dock, true);
+  ASSERT_TRUE(SettingsFileExists());
+  EXPECT_EQ(zvtest::ReadBytes(L"Settings.ini").substr(0, 2), std::string("\xFF\xFE", 2));
+  EXPECT_EQ(zvtest::IniValue(L"Settings.ini", L"Software\\Zelvane", L"Theme"), L"Glassline");
+  EXPECT_EQ(zvtest::IniValue(L"Settings.ini", L"Software\\Zelvane\\Icons", L"count"),
+            zvtest::RegText(Key() + L"\\Icons", L"count"));
+}
+
 TEST_F(SettingsLoad, TheRunValueStaysInTheRegistryWhenTheFileIsUsed) {
   zvtest::WriteUtf16(L"Settings.ini", L"");
   const std::wstring run = sandbox.prefix + kRunKey;

@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(LanguageFiles, LookupFallsBackToUsEnglishThenToTheKey) {
-  Write(L"1033.ini", L"AddItem=Add\r\nQuit=Quit\r\n");
+  Write(L"1033.ini", L"AddItem=Add\r\nQuit=Quit\r\nLong=" + std::wstring(400, L'w') + L"\r\n");
   Write(L"1031.ini", L"Quit=Beenden\r\nEmpty=\r\n");
   EXPECT_EQ(LookupTranslation(1031, L"Quit"), L"Beenden");
   EXPECT_EQ(LookupTranslation(1031, L"quit"), L"Beenden");  // keys compare without case
@@ -30,6 +30,7 @@ TEST_F(LanguageFiles, LookupFallsBackToUsEnglishThenToTheKey) {
   EXPECT_EQ(LookupTranslation(1031, L"Empty"), L"Empty");
   EXPECT_EQ(LookupTranslation(1031, L"Nowhere"), L"Nowhere");
   EXPECT_EQ(LookupTranslation(2052, L"AddItem"), L"Add");  // no file for the language at all
+  EXPECT_EQ(LookupTranslation(1031, L"Long"), std::wstring(400, L'w'));  // read whole, not cut at 259
 }
 
 TEST_F(LanguageFiles, BothLineBreakSpellingsBecomeLineFeeds) {
