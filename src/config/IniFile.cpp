@@ -26,7 +26,12 @@ int ParseDecimal(const std::wstring& text) {
 bool IniFile::Open(const std::wstring& path) {
   const DWORD attrs = GetFileAttributesW(path.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  path_ = path;
+  // The profile functions look for a bare file name in the Windows folder: hand them the
+  // full path, resolved against the current (program) folder.
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  const DWORD got = n ? GetFullPathNameW(path.c_str(), n, full.data(), nullptr) : 0;
+  path_ = got && got < n ? full.substr(0, got) : path;
   section_.clear();
   return true;
 }
