@@ -8,6 +8,7 @@
 #include "appearance/Label.h"
 #include "appearance/SkinDraw.h"
 #include "appearance/SkinLoader.h"
+#include "config/IniFile.h"
 #include "config/Language.h"
 #include "config/SettingsIO.h"
 #include "docklets/DockletHost.h"
@@ -20,32 +21,6 @@
 #include "items/ShellNames.h"
 #include "windows/Minimize.h"
 #include "windows/Running.h"
-
-// --- Settings and storage -----------------------------------------------------------------
-
-bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
-  dock.SettingsLoading = true;
-  dock.LayoutSuspended = true;
-  dock.Settings = DockSettings{};
-  LoadSkin(dock, L"Glassline");
-  LoadItems(dock, keepItems);
-  dock.SettingsLoading = false;
-  dock.LayoutSuspended = false;
-  dock.Ready = true;
-  LayoutSlots(dock, true);
-  return true;
-}
-
-void SaveSettings(Dock&, bool) {}
-
-bool ParseHotKey(const std::wstring&, UINT&, UINT&) { return false; }
-
-// --- Language ---------------------------------------------------------------------------
-
-void SetLanguageId(LanguageTable& table, uint16_t id) { table.LanguageId = id; }
-uint16_t GetLanguageId(LanguageTable& table) { return table.LanguageId; }
-std::wstring LookupTranslation(uint16_t, const std::wstring& key) { return key; }
-std::wstring Translate(const std::wstring& key) { return key; }
 
 // --- Skins ------------------------------------------------------------------------------
 
@@ -136,6 +111,10 @@ void HideTaskbarButton(HWND) {}
 void SetManageWindows(Dock& dock, bool on) { dock.Settings.ManageWindows = on; }
 
 void LoadDocklet(Dock&, DockItem&) {}
+void SaveDocklet(Dock& dock, DockItem& item) {
+  IniFile file;
+  if (file.Open(L"Docklets\\Settings.ini")) file.ClearSection(L"Docklet" + std::to_wstring(IndexOf(dock, &item) - 1));
+}
 void UnloadDocklet(DockItem&) {}
 bool DockletLeftClick(Dock&, DockItem&) { return false; }
 bool DockletDoubleClick(Dock&, DockItem&) { return false; }

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
+#include <vector>
 
 int ParseDecimal(const std::wstring& text) {
   size_t i = 0;
@@ -24,7 +26,12 @@ int ParseDecimal(const std::wstring& text) {
 bool IniFile::Open(const std::wstring& path) {
   const DWORD attrs = GetFileAttributesW(path.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  path_ = path;
+  // The profile functions look for a bare file name in the Windows folder: hand them the
+  // full path, resolved against the current (program) folder.
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  const DWORD got = n ? GetFullPathNameW(path.c_str(), n, full.data(), nullptr) : 0;
+  path_ = got && got < n ? full.substr(0, got) : path;
   section_.clear();
   return true;
 }
@@ -35,10 +42,19 @@ void IniFile::Close() {
 }
 
 std::wstring IniFile::GetString(const std::wstring& key, const std::wstring& def, bool lowerCase) const {
-  wchar_t buffer[260] = {};
   if (path_.empty()) return def;
-  GetPrivateProfileStringW(section_.c_str(), key.c_str(), def.c_str(), buffer, 260, path_.c_str());
-  std::wstring value(buffer);
+  // The profile functions cut a value to the buffer and report size - 1: grow until it fits.
+  std::vector<wchar_t> buffer(260);
+  for (;;) {
+    const DWORD n = GetPrivateProfileStringW(section_.c_str(), key.c_str(), def.c_str(), buffer.data(),
+                                             static_cast<DWORD>(buffer.size()), path_.c_str());
+    if (n + 1 < buffer.size() || buffer.size() >= (1u << 24)) {
+      buffer.resize(std::min<size_t>(n, buffer.size() - 1));
+      break;
+    }
+    buffer.assign(buffer.size() * 4, L'\0');
+  }
+  std::wstring value(buffer.begin(), buffer.end());
   if (lowerCase)
     for (auto& c : value) c = static_cast<wchar_t>(towlower(c));
   return value;

@@ -12,8 +12,8 @@ public:
   void SetSection(const std::wstring& section) { section_ = section; }
   const std::wstring& Path() const { return path_; }
   const std::wstring& Section() const { return section_; }
-  // The value of key in the current section, or def when it is missing. Values longer than
-  // 259 characters are cut.
+  // The value of key in the current section, or def when it is missing; read whole, however
+  // long.
   std::wstring GetString(const std::wstring& key, const std::wstring& def, bool lowerCase = false) const;
   // Decimal: leading blanks and a sign, digits up to the first other character; no digits is 0.
   int GetInt(const std::wstring& key, int def) const;

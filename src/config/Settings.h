@@ -1,5 +1,7 @@
 // Every setting of the dock with its default, as the plain values the rest of the dock reads.
-// Storage keys are the field names; loading, saving and validation live in SettingsIO.
+// Storage keys are the field names; a default-constructed DockSettings holds every default.
+// Loading, saving and validation walk the table of SettingsTable.h. The skin name ("Theme")
+// lives in the skin state and the language id ("LangID") in the language table.
 #pragma once
 
 #include <windows.h>
@@ -52,6 +54,14 @@ struct DockSettings {
   int Side = SideTop;
   int Offset = 0;                                    // percent, -100..100
   int vOffset = 0;                                   // pixels
-  int OptionsTabIndex = 1;
+  int OptionsTabIndex = 1;                           // settings dialog page, 1..6
   bool AutoRun = false;                              // lives in the Run key, always in the registry
+  // Not settings: the load in progress. Marker is its "LoadError" value (0 when none);
+  // ManageWindows and zOrderMode are the values it read but applies only after the items.
+  // A save made during the load (the default item set saves as it is built) stores these.
+  struct LoadState {
+    int Marker = 0;
+    bool ManageWindows = false;
+    int zOrderMode = zTop;
+  } Loading;
 };

@@ -1,0 +1,173 @@
+// The load-error recovery of the real program: a start after a load that died asks the
+// matching question once, and OK or Cancel decide what is loaded. The program runs from a
+// copy of the staged folder whose Settings.ini wins over the registry.
+#include "config/IniDocument.h"
+#include "support/ConfigSupport.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::wstring kSettings = L"Software\\Zelvane";
+const std::wstring kIcons = L"Software\\Zelvane\\Icons";
+constexpr const wchar_t* kSettingsText = L"trouble loading your settings";
+constexpr const wchar_t* kIconsText = L"trouble loading your icons";
+
+struct Program {
+  explicit Program(const std::wstring& folder) {
+    std::wstring exe = folder + L"\\Zelvane.exe";
+    std::wstring command = L"\"" + exe + L"\"";
+    STARTUPINFOW si{sizeof(si)};
+    started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
+                             &pi) != FALSE;
+  }
+  ~Program() {
+    if (!started) return;
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(pi.hProcess, 1);
+      WaitForSingleObject(pi.hProcess, 10000);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  bool Exited(DWORD ms) const { return WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0; }
+
+  // A top-level window of this process, waited for.
+  HWND Window(const wchar_t* cls, const wchar_t* title, DWORD ms = 30000) const {
+    for (DWORD waited = 0; waited < ms && !Exited(0); waited += 50) {
+      for (HWND w : zvtest::FindWindows(cls, title)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == pi.dwProcessId) return w;
+      }
+      Sleep(50);
+    }
+    return nullptr;
+  }
+
+  // Ends the program: the notice about the missing hook library is answered (the program
+  // then quits by itself), else the quit command is posted until the ready dock takes it.
+  bool Quit() const {
+    HWND main = Window(L"ZELVANE", L"Zelvane");
+    for (int i = 0; main && i < 60; ++i) {
+      if (HWND notice = Window(L"#32770", L"", 0))
+        PostMessageW(notice, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      else
+        PostMessageW(main, WM_COMMAND, 105, 0);
+      if (Exited(500)) return true;
+    }
+    return false;
+  }
+
+  PROCESS_INFORMATION pi{};
+  bool started = false;
+};
+
+// The text of a message box: its static controls.
+std::wstring BoxText(HWND box) {
+  std::wstring text;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t cls[32] = {}, buffer[512] = {};
+    GetClassNameW(child, cls, 32);
+    if (_wcsicmp(cls, L"Static") != 0) continue;
+    GetWindowTextW(child, buffer, 512);
+    text += buffer;
+  }
+  return text;
+}
+
+void Answer(HWND box, int id) {
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+  for (int i = 0; i < 200 && IsWindow(box); ++i) Sleep(50);
+}
+
+class Recovery : public ::testing::Test {
+protected:
+  // Without its hook library the program hooks no other process of the prefix; it says so
+  // after loading and quits, which changes nothing of what is tested here.
+  void SetUp() override { DeleteFileW((folder.path + L"\\Zelvane.dll").c_str()); }
+
+  // Stored: a marker, settings that differ from the defaults, and one item of our own.
+  void Store(int loadError) {
+    zvtest::WriteUtf16(ini, L"[Software\\Zelvane]\r\nLoadError=" + std::to_wstring(loadError) +
+                                L"\r\nIconMin=64\r\nLangID=1031\r\nTheme=Glassline\r\n\r\n"
+                                L"[Software\\Zelvane\\Icons]\r\n0-Title=Mine\r\n0-Command=C:\\mine.exe\r\ncount=1\r\n");
+  }
+  std::wstring Value(const std::wstring& section, const std::wstring& key) const {
+    return zvtest::IniValue(ini, section, key).value_or(L"<none>");
+  }
+  // Runs the program, answers the one question it must ask and quits it.
+  void RunAnswering(const wchar_t* expected, int answer) {
+    Program program(folder.path);
+    ASSERT_TRUE(program.started);
+    HWND box = program.Window(L"#32770", L"Warning");
+    ASSERT_NE(box, nullptr) << "no question was asked";
+    EXPECT_NE(BoxText(box).find(expected), std::wstring::npos) << zvtest::Narrow(BoxText(box));
+    Answer(box, answer);
+    // No second question follows.
+    EXPECT_EQ(program.Window(L"#32770", L"Warning", 1500), nullptr);
+    ASSERT_TRUE(program.Quit());
+  }
+
+  zvtest::ProgramFolder folder;
+  std::wstring ini = folder.path + L"\\Settings.ini";
+};
+
+TEST_F(Recovery, SettingsQuestionOkLoadsDefaultSettingsButTheStoredItemsAndLanguage) {
+  Store(1);
+  RunAnswering(kSettingsText, IDOK);
+  EXPECT_EQ(Value(kSettings, L"IconMin"), L"48");
+  EXPECT_EQ(Value(kSettings, L"LangID"), L"1031");
+  EXPECT_EQ(Value(kIcons, L"count"), L"1");
+  EXPECT_EQ(Value(kIcons, L"0-Title"), L"Mine");
+  EXPECT_EQ(Value(kSettings, L"LoadError"), L"<none>");  // a clean run leaves no marker in the file
+}
+
+TEST_F(Recovery, SettingsQuestionCancelLoadsWhatIsStored) {
+  Store(1);
+  RunAnswering(kSettingsText, IDCANCEL);
+  EXPECT_EQ(Value(kSettings, L"IconMin"), L"64");
+  EXPECT_EQ(Value(kIcons, L"0-Title"), L"Mine");
+}
+
+TEST_F(Recovery, IconsQuestionOkBuildsTheDefaultItemsAndKeepsTheSettings) {
+  Store(2);
+  RunAnswering(kIconsText, IDOK);
+  EXPECT_EQ(Value(kSettings, L"IconMin"), L"64");
+  EXPECT_NE(Value(kIcons, L"0-Title"), L"Mine");
+  EXPECT_GT(std::stoi(Value(kIcons, L"count")), 2);
+}
+
+TEST_F(Recovery, IconsQuestionCancelLoadsTheStoredItems) {
+  Store(2);
+  RunAnswering(kIconsText, IDCANCEL);
+  EXPECT_EQ(Value(kIcons, L"count"), L"1");
+  EXPECT_EQ(Value(kIcons, L"0-Title"), L"Mine");
+}
+
+TEST_F(Recovery, ADockKilledWhileItAsksAsksAgainNextTime) {
+  Store(1);
+  {
+    Program program(folder.path);
+    ASSERT_TRUE(program.started);
+    ASSERT_NE(program.Window(L"#32770", L"Warning"), nullptr);
+    TerminateProcess(program.pi.hProcess, 1);
+    ASSERT_TRUE(program.Exited(10000));
+  }
+  EXPECT_EQ(Value(kSettings, L"LoadError"), L"1");
+  RunAnswering(kSettingsText, IDCANCEL);
+  EXPECT_EQ(Value(kSettings, L"IconMin"), L"64");
+}
+
+TEST_F(Recovery, ACleanStartAsksNothing) {
+  Store(0);
+  Program program(folder.path);
+  ASSERT_TRUE(program.started);
+  ASSERT_NE(program.Window(L"ZELVANE", L"Zelvane"), nullptr);
+  EXPECT_EQ(program.Window(L"#32770", L"Warning", 1500), nullptr);
+  ASSERT_TRUE(program.Quit());
+  EXPECT_EQ(Value(kIcons, L"0-Title"), L"Mine");
+}
+
+}  // namespace
