@@ -1,0 +1,95 @@
+#!/bin/bash
+# Renders the skins of the program folder from their sources.
+#
+# Usage: bash scripts/render-skins.sh
+#
+# Sources live in assets/art/skins/<skin>/: SVG art and the description files as UTF-8 text
+# (<file>.in). The script writes, for every skin, the PNG pictures (32-bit RGBA, no time stamps)
+# and the description files (UTF-16LE with a BOM, CRLF line ends) into assets/Skins/<skin>/, and
+# the built-in fallback skin into assets/Defaults/DefaultSkin/. Running it again over unchanged
+# sources rewrites byte-identical files, so it is safe to run at any time; commit its output.
+# Needs rsvg-convert (Debian librsvg2-bin), convert (imagemagick) and python3.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ART="$ROOT/assets/art/skins"
+for tool in rsvg-convert convert python3; do
+  command -v "$tool" >/dev/null || { echo "render-skins: $tool is missing" >&2; exit 1; }
+done
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+
+# png SVG OUT [DEGREES]: renders the SVG at its own size (1 px per unit) and turns the picture
+# clockwise by DEGREES (0, 90, 180 or 270), a lossless turn of the rendered pixels.
+png() {
+  local svg="$1" out="$2" turn="${3:-0}"
+  rsvg-convert --format=png -o "$TMP/r.png" "$svg"
+  convert "$TMP/r.png" -rotate "$turn" -strip -define png:exclude-chunks=date,time \
+    -define png:compression-level=9 "PNG32:$out"
+}
+
+# sides SVG DIR STEM: the four pictures of a format A side set from art drawn for a bottom dock:
+# STEM-bottom as drawn, STEM-left turned a quarter clockwise (the lower edge comes to the left),
+# STEM-top turned half, STEM-right turned three quarters.
+sides() {
+  png "$1" "$2/$3-bottom.png" 0
+  png "$1" "$2/$3-left.png" 90
+  png "$1" "$2/$3-top.png" 180
+  png "$1" "$2/$3-right.png" 270
+}
+
+# desc SRC OUT: a description file as UTF-16LE with a BOM and CRLF line ends.
+desc() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+text = open(sys.argv[1], encoding='utf-8').read().replace('\r\n', '\n')
+if not text.endswith('\n'):
+    text += '\n'
+with open(sys.argv[2], 'w', encoding='utf-16', newline='\r\n') as f:
+    f.write(text)
+PY
+}
+
+# fresh DIR: an empty output folder, so pictures dropped from a skin do not linger.
+fresh() {
+  rm -rf "$1"
+  mkdir -p "$1"
+}
+
+# Glassline (side sections): the default theme of a first start.
+out="$ROOT/assets/Skins/Glassline"; src="$ART/Glassline"
+fresh "$out"
+sides "$src/shelf.svg" "$out" shelf
+sides "$src/separator.svg" "$out" separator
+png "$src/tile.svg" "$out/tile.png"
+desc "$src/background.ini.in" "$out/background.ini"
+
+# The built-in fallback skin (bg.ini): a plain neutral panel, every piece stretched.
+out="$ROOT/assets/Defaults/DefaultSkin"; src="$ART/DefaultSkin"
+fresh "$out"
+png "$src/panel.svg" "$out/panel.png"
+png "$src/separator.svg" "$out/separator.png"
+desc "$src/bg.ini.in" "$out/bg.ini"
+
+# Graphite (background.ini + separator.ini): drawn for a bottom dock, turned by the dock.
+out="$ROOT/assets/Skins/Graphite"; src="$ART/Graphite"
+fresh "$out"
+png "$src/bar.svg" "$out/bar.png"
+png "$src/separator.svg" "$out/separator.png"
+desc "$src/background.ini.in" "$out/background.ini"
+desc "$src/separator.ini.in" "$out/separator.ini"
+
+# Frost (bg.ini): drawn for a bottom dock, turned by the dock.
+out="$ROOT/assets/Skins/Frost"; src="$ART/Frost"
+fresh "$out"
+png "$src/panel.svg" "$out/panel.png"
+png "$src/separator.svg" "$out/separator.png"
+desc "$src/bg.ini.in" "$out/bg.ini"
+
+# Pebble (theme.conf): drawn for a bottom dock, turned by the dock.
+out="$ROOT/assets/Skins/Pebble"; src="$ART/Pebble"
+fresh "$out"
+png "$src/pill.svg" "$out/pill.png"
+png "$src/separator.svg" "$out/separator.png"
+desc "$src/theme.conf.in" "$out/theme.conf"
+
+echo "render-skins: done"
