@@ -92,4 +92,81 @@ png "$src/pill.svg" "$out/pill.png"
 png "$src/separator.svg" "$out/separator.png"
 desc "$src/theme.conf.in" "$out/theme.conf"
 
+# Checks every rendered skin as the dock will read it: the description file is UTF-16LE with a
+# BOM and CRLF line ends, every picture it names exists, and the nine-slice insets (outside
+# margins included) leave a middle of at least one pixel in every picture.
+python3 - "$ROOT/assets" <<'PY'
+import configparser, os, struct, sys
+root = sys.argv[1]
+failed = []
+
+def size(path):
+    with open(path, 'rb') as f:
+        head = f.read(24)
+    if head[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError('not a PNG')
+    return struct.unpack('>II', head[16:24])
+
+def read(path):
+    raw = open(path, 'rb').read()
+    if raw[:2] != b'\xff\xfe':
+        failed.append(path + ': no UTF-16LE BOM')
+    text = raw[2:].decode('utf-16-le')
+    if '\n' in text.replace('\r\n', ''):
+        failed.append(path + ': a line does not end in CRLF')
+    ini = configparser.ConfigParser(interpolation=None, comment_prefixes=(';',))
+    ini.read_string(text)
+    return {s.lower(): {k.lower(): v.strip() for k, v in ini.items(s)} for s in ini.sections()}
+
+def check(folder, sec, pic, keys, outside=(), extra_right=0):
+    if not sec or not sec.get(pic):
+        failed.append(folder + ': a section names no picture')
+        return
+    path = os.path.join(folder, sec[pic])
+    if not os.path.isfile(path):
+        failed.append(path + ': missing')
+        return
+    w, h = size(path)
+    ins = [int(sec.get(k.lower(), '0')) for k in keys]
+    for i, k in enumerate(outside):
+        ins[i] += int(sec.get(k.lower(), '0'))
+    ins[2] += extra_right
+    if min(ins) < 0 or ins[0] + ins[2] >= w or ins[1] + ins[3] >= h:
+        failed.append('%s: insets %s do not fit %dx%d' % (path, ins, w, h))
+
+GRID_A = ('LeftWidth', 'TopHeight', 'RightWidth', 'BottomHeight')
+SIDES = ('Left', 'Top', 'Right', 'Bottom')
+skins = [os.path.join(root, 'Defaults', 'DefaultSkin')]
+skins += sorted(os.path.join(root, 'Skins', d) for d in os.listdir(os.path.join(root, 'Skins')))
+for F in skins:
+    has = lambda f: os.path.isfile(os.path.join(F, f))
+    if has('background.ini') and not has('separator.ini'):
+        ini = read(os.path.join(F, 'background.ini'))
+        for side in ('Top', 'Bottom', 'Left', 'Right'):
+            bg = ini.get('background' + side.lower()) or ini.get('background')
+            check(F, bg, 'image', GRID_A, ['OutsideBorder' + s for s in SIDES])
+            check(F, ini.get('separator' + side.lower()) or ini.get('separator'), 'image', GRID_A)
+        if 'tile' in ini:
+            check(F, ini['tile'], 'image', GRID_A)
+    elif has('background.ini'):
+        check(F, read(os.path.join(F, 'background.ini')).get('background'), 'image',
+              [s + 'Margin' for s in SIDES], ['Outside-%sMargin' % s for s in SIDES])
+        check(F, read(os.path.join(F, 'separator.ini')).get('separator'), 'image',
+              ('-', 'TopMargin', '-', 'BottomMargin'))
+    elif has('bg.ini'):
+        ini = read(os.path.join(F, 'bg.ini'))
+        check(F, ini.get('panel'), 'image', ['Margin' + s for s in SIDES], ['OutsideMargin' + s for s in SIDES])
+        check(F, ini.get('separator'), 'image', ('-', 'MarginTop', '-', 'MarginBottom'))
+    elif has('theme.conf'):
+        ini = read(os.path.join(F, 'theme.conf'))
+        check(F, ini.get('background'), 'image', ['borderMargin' + s for s in SIDES],
+              ['outsideMargin' + s for s in SIDES], extra_right=1)
+        check(F, ini.get('separator'), 'image', ('-', 'MarginTop', '-', 'MarginBottom'))
+    else:
+        failed.append(F + ': no description file')
+for line in failed:
+    print('render-skins: ' + line, file=sys.stderr)
+sys.exit(1 if failed else 0)
+PY
+
 echo "render-skins: done"
