@@ -27,14 +27,15 @@ png() {
     -define png:compression-level=9 "PNG32:$out"
 }
 
-# sides SVG DIR STEM: the four pictures of a format A side set from art drawn for a bottom dock:
-# STEM-bottom as drawn, STEM-left turned a quarter clockwise (the lower edge comes to the left),
-# STEM-top turned half, STEM-right turned three quarters.
+# sides SVG DIR STEM [TOPSVG]: the four pictures of a side-section set from art drawn for a
+# bottom dock: STEM-bottom as drawn, STEM-left turned a quarter clockwise (the lower edge comes to
+# the left), STEM-right turned three quarters, and STEM-top turned half or, when given, TOPSVG
+# (art drawn for the top edge) as drawn.
 sides() {
   png "$1" "$2/$3-bottom.png" 0
   png "$1" "$2/$3-left.png" 90
-  png "$1" "$2/$3-top.png" 180
   png "$1" "$2/$3-right.png" 270
+  if [ -n "${4:-}" ]; then png "$4" "$2/$3-top.png" 0; else png "$1" "$2/$3-top.png" 180; fi
 }
 
 # desc SRC OUT: a description file as UTF-16LE with a BOM and CRLF line ends.
@@ -58,7 +59,7 @@ fresh() {
 # Glassline (side sections): the default theme of a first start.
 out="$ROOT/assets/Skins/Glassline"; src="$ART/Glassline"
 fresh "$out"
-sides "$src/shelf.svg" "$out" shelf
+sides "$src/shelf.svg" "$out" shelf "$src/shelf-top.svg"
 sides "$src/separator.svg" "$out" separator
 png "$src/tile.svg" "$out/tile.png"
 desc "$src/background.ini.in" "$out/background.ini"
