@@ -12,8 +12,16 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
+
+double Milliseconds() {
+  LARGE_INTEGER f, c;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
 
 // Pixels the running indicator adds on the screen-edge side of an icon window.
 constexpr int kRunningPad = 5;
@@ -69,7 +77,9 @@ public:
     return dc_.get();
   }
 
-  // Pixel (x, y) counted from the top-left, premultiplied 0xAARRGGBB.
+  // Row y counted from the top, premultiplied 0xAARRGGBB pixels. Only for writing before
+  // GDI+ has drawn anything, or for reading after Finish.
+  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(bits_ + static_cast<ptrdiff_t>(height_ - 1 - y) * width_ * 4); }
   uint32_t Pixel(int x, int y) const {
     uint32_t v;
     std::memcpy(&v, bits_ + (static_cast<ptrdiff_t>(height_ - 1 - y) * width_ + x) * 4, sizeof v);
@@ -91,7 +101,9 @@ bool Push(Dock& dock, HWND window, Surface& surface, POINT point, SIZE size, POI
   FrameStats& stats = dock.Frame.Stats;
   HDC dc = surface.Finish();
   BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+  const double start = Milliseconds();
   const bool ok = UpdateLayeredWindow(window, nullptr, &point, &size, dc, &source, 0, &blend, ULW_ALPHA) != FALSE;
+  stats.PushMs += Milliseconds() - start;
   ++stats.Pushes;
   if (!ok) ++stats.FailedPushes;
   stats.LastPushWindow = window;
@@ -156,6 +168,66 @@ BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
   return static_cast<BYTE>(std::clamp(std::min(alpha, a), 0, 255));
 }
 
+// Draws a picture scaled into `dest` of an empty surface with bilinear sampling, straight
+// into the premultiplied DIB rows. The same pixels through this Wine's GDI+ cost about ten
+// times as much, and icons are scaled on every frame of a zoom. Edges are clamped, not faded.
+bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest) {
+  Gdiplus::Bitmap* source = picture.Get();
+  const int pw = picture.Width(), ph = picture.Height();
+  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  if (!source || pw <= 0 || ph <= 0 || dw <= 0 || dh <= 0) return false;
+  Gdiplus::Rect all(0, 0, pw, ph);
+  Gdiplus::BitmapData data{};
+  if (source->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return false;
+  // Premultiplied copy of the source, so colours of transparent pixels never bleed in.
+  std::vector<uint32_t> pm(static_cast<size_t>(pw) * ph);
+  for (int y = 0; y < ph; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+    for (int x = 0; x < pw; ++x) {
+      const uint32_t p = row[x], a = p >> 24;
+      auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+      pm[static_cast<size_t>(y) * pw + x] =
+          (a << 24) | (mul((p >> 16) & 255) << 16) | (mul((p >> 8) & 255) << 8) | mul(p & 255);
+    }
+  }
+  source->UnlockBits(&data);
+
+  // Source position of a destination pixel's centre: index and weight of the next one (0..256).
+  struct Tap { int i0, i1; uint32_t w; };
+  auto taps = [](int count, int size) {
+    std::vector<Tap> out(static_cast<size_t>(count));
+    const float scale = static_cast<float>(size) / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+      float f = (static_cast<float>(i) + 0.5f) * scale - 0.5f;
+      f = std::clamp(f, 0.0f, static_cast<float>(size - 1));
+      const int i0 = static_cast<int>(f);
+      out[static_cast<size_t>(i)] = Tap{i0, std::min(i0 + 1, size - 1), static_cast<uint32_t>((f - static_cast<float>(i0)) * 256.0f)};
+    }
+    return out;
+  };
+  const std::vector<Tap> xs = taps(dw, pw), ys = taps(dh, ph);
+  auto blend = [](uint32_t p, uint32_t q, uint32_t w, int shift) {
+    return ((p >> shift) & 255) * (256 - w) + ((q >> shift) & 255) * w;  // 0..65280
+  };
+  for (int y = std::max<LONG>(dest.top, 0); y < std::min<LONG>(dest.bottom, surface.Height()); ++y) {
+    const Tap& ty = ys[static_cast<size_t>(y - dest.top)];
+    const uint32_t* r0 = &pm[static_cast<size_t>(ty.i0) * pw];
+    const uint32_t* r1 = &pm[static_cast<size_t>(ty.i1) * pw];
+    uint32_t* out = surface.Row(y);
+    for (int x = std::max<LONG>(dest.left, 0); x < std::min<LONG>(dest.right, surface.Width()); ++x) {
+      const Tap& tx = xs[static_cast<size_t>(x - dest.left)];
+      uint32_t pixel = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t top = blend(r0[tx.i0], r0[tx.i1], tx.w, shift);
+        const uint32_t bottom = blend(r1[tx.i0], r1[tx.i1], tx.w, shift);
+        pixel |= ((top * (256 - ty.w) + bottom * ty.w + 32768) >> 16) << shift;
+      }
+      out[x] = pixel;
+    }
+  }
+  return true;
+}
+
 bool PressedLook(const Dock& dock, const DockItem& item) {
   const bool hovered = dock.HoveredItem == &item;
   return (hovered && dock.ButtonDown && !dock.Dragging && dock.PressedItem == &item) || item.Pressed ||
@@ -164,9 +236,11 @@ bool PressedLook(const Dock& dock, const DockItem& item) {
 
 // The icon, its tile, overlay and running indicator, drawn into the w x h icon rectangle at
 // (ix, iy) of a W x H surface.
-void DrawIconContent(Dock& dock, DockItem& item, Gdiplus::Graphics& g, int ix, int iy, int w, int h, int W, int H,
+void DrawIconContent(Dock& dock, DockItem& item, Surface& surface, int ix, int iy, int w, int h, int W, int H,
                      bool running) {
-  if (dock.Skin.TileImage.IsValid()) {
+  Gdiplus::Graphics& g = surface.Graphics();
+  const bool tile = dock.Skin.TileImage.IsValid();
+  if (tile) {
     DrawSkinTile(dock, g, RECT{ix, iy, ix + w, iy + h});
     g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
   }
@@ -184,9 +258,12 @@ void DrawIconContent(Dock& dock, DockItem& item, Gdiplus::Graphics& g, int ix, i
   const DockBitmap& picture = item.DisplayImage.IsValid() ? item.DisplayImage : item.IconImage;
   if (picture.IsValid()) {
     const int pw = picture.Width(), ph = picture.Height();
-    const RECT fit = CenterFitRect(pw, ph, w, h);
-    g.DrawImage(picture.Get(), Gdiplus::Rect(fit.left + ix, fit.top + iy, fit.right - fit.left, fit.bottom - fit.top),
-                0, 0, pw, ph, Gdiplus::UnitPixel, pressed ? &attributes : nullptr);
+    RECT fit = CenterFitRect(pw, ph, w, h);
+    OffsetRect(&fit, ix, iy);
+    const bool direct = !tile && !pressed && g.GetInterpolationMode() == Gdiplus::InterpolationModeBilinear;
+    if (!direct || !ScaleBilinear(surface, picture, fit))
+      g.DrawImage(picture.Get(), Gdiplus::Rect(fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top), 0, 0, pw,
+                  ph, Gdiplus::UnitPixel, pressed ? &attributes : nullptr);
   }
   g.SetInterpolationMode(mode);
   g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
@@ -283,7 +360,9 @@ bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
     moveOnly = Horizontal(dock) ? d.Height() == item.DrawnRect.Height() : d.Width() == item.DrawnRect.Width();
   }
   if (moveOnly) {
+    const double started = Milliseconds();
     MoveLayered(window, POINT{static_cast<LONG>(d.left) + dx, static_cast<LONG>(d.top) + dy});
+    dock.Frame.Stats.MoveMs += Milliseconds() - started;
     ++dock.Frame.Stats.IconMoves;
     return true;
   }
@@ -310,7 +389,9 @@ bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
   }
   const BYTE alpha = IconAlpha(dock, item, dragged);
 
+  const double started = Milliseconds();
   Surface surface(W, H);
+  dock.Frame.Stats.SurfaceMs += Milliseconds() - started;
   if (!surface.Ok()) {
     ++dock.Frame.Stats.FailedSurfaces;
     return false;  // the window keeps its last picture; the next frame composes again
@@ -333,9 +414,10 @@ bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
     }
     g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
   } else {
-    DrawIconContent(dock, item, g, ix, iy, w, h, W, H, running);
+    DrawIconContent(dock, item, surface, ix, iy, w, h, W, H, running);
   }
   ++dock.Frame.Stats.IconCompositions;
+  dock.Frame.Stats.DrawMs += Milliseconds() - started;
 
   const POINT bounce = BounceOffset(dock, item, w, h);
   dx += bounce.x;

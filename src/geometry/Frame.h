@@ -27,6 +27,10 @@ struct FrameStats {
   HWND LastPushWindow = nullptr;        // the window of the last push
   BYTE LastPushAlpha = 0;               // the constant alpha handed to it
   SIZE LastPushSize{0, 0};
+  double SurfaceMs = 0;                 // time spent making surfaces
+  double DrawMs = 0;                    // time spent making and drawing icon surfaces
+  double PushMs = 0;                    // time spent in UpdateLayeredWindow
+  double MoveMs = 0;                    // time spent placing windows without a picture
   // When set, every push leaves a copy of its premultiplied pixels (0xAARRGGBB, top row first).
   bool KeepPictures = false;
   std::vector<uint32_t> LastPicture;

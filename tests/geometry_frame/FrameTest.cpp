@@ -253,6 +253,48 @@ TEST_F(FrameTest, IconIsPremultipliedAndPressedIconIsDarker) {
   EXPECT_NEAR(pressed[2], 38, 2);
 }
 
+// Four solid quarters: top-left red, top-right green, bottom-left blue, bottom-right half
+// transparent white.
+Gdiplus::Bitmap* Quarters(int w, int h) {
+  auto* b = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  Gdiplus::Graphics g(b);
+  g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  const Gdiplus::Color colours[] = {Gdiplus::Color(255, 255, 0, 0), Gdiplus::Color(255, 0, 255, 0),
+                                    Gdiplus::Color(255, 0, 0, 255), Gdiplus::Color(128, 255, 255, 255)};
+  for (int i = 0; i < 4; ++i) {
+    Gdiplus::SolidBrush brush(colours[i]);
+    g.FillRectangle(&brush, (i % 2) * w / 2, (i / 2) * h / 2, w / 2, h / 2);
+  }
+  return b;
+}
+
+// Every interpolation setting scales the picture the same way round, fitted and centred, and
+// premultiplied in the window's surface.
+TEST_F(FrameTest, ScaledIconKeepsOrientationAndProportionsAtEveryQuality) {
+  DockItem& icon = *FirstIcon();
+  icon.DisplayImage.Attach(Quarters(112, 56));
+  icon.DisplayRect = RectF{200, 10, 280, 90};
+  icon.DisplaySize = 80;  // magnified: the picture is scaled down from 112
+  Stats().KeepPictures = true;
+  for (int quality : {0, 1, 2}) {
+    SCOPED_TRACE(quality);
+    dock.Settings.IconQuality = quality;
+    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    ASSERT_EQ(Stats().LastPicture.size(), 80u * 80u);
+    auto at = [&](int x, int y) { return Stats().LastPicture[static_cast<size_t>(y) * 80 + x]; };
+    // 112 x 56 fitted into 80 x 80 is 80 x 40, from row 20 to row 60.
+    EXPECT_EQ(at(40, 5) >> 24, 0u);
+    EXPECT_EQ(at(40, 75) >> 24, 0u);
+    EXPECT_EQ(at(20, 30), 0xFFFF0000u);
+    EXPECT_EQ(at(60, 30), 0xFF00FF00u);
+    EXPECT_EQ(at(20, 50), 0xFF0000FFu);
+    const uint32_t half = at(60, 50);
+    EXPECT_EQ(half >> 24, 128u);
+    EXPECT_NEAR(static_cast<int>((half >> 16) & 255), 128, 1);
+    EXPECT_NEAR(static_cast<int>(half & 255), 128, 1);
+  }
+}
+
 TEST_F(FrameTest, TitleMovesForTheSameLabelAndStaysOnTheMonitor) {
   FrameAt(POINT{0, 0}, true);
   DockItem& icon = *FirstIcon();
