@@ -35,8 +35,7 @@ class Surface {
 public:
   Surface(int width, int height) : width_(width), height_(height) {
     if (width <= 0 || height <= 0) return;
-    WindowDC screen(nullptr);
-    dc_.reset(CreateCompatibleDC(screen.get()));
+    dc_.reset(CreateCompatibleDC(nullptr));  // compatible with the screen
     if (!dc_) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
