@@ -1,6 +1,7 @@
 #include "appearance/Label.h"
 
 #include "app/Dock.h"
+#include "app/Handles.h"
 #include "appearance/ImageLoader.h"
 
 #include <cmath>
@@ -51,10 +52,7 @@ Gdiplus::Color LabelColor(COLORREF colour, int opacity) {
 // the same size, and absurd sizes are held to what a label can sensibly show.
 float LabelEmSize(int fontSize) {
   int dpi = 96;
-  if (HDC screen = GetDC(nullptr)) {
-    dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-  }
+  if (WindowDC screen(nullptr); screen) dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
   int em = -MulDiv(fontSize, dpi, 72);
   if (em < 0) em = -em;
   if (em < 1) em = 1;
