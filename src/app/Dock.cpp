@@ -91,14 +91,17 @@ Dock::Dock(DockOptions options) : Options(std::move(options)) {
   EffectiveZ = zNormal;
   // 5. Main window, anchor window, drop target, title window.
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  mainWindow = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kMainClass, kMainTitle, WS_POPUP | WS_VISIBLE, 0, 0,
+  // Created hidden and shown without activation: a window shown active at creation becomes a
+  // managed window under Wine's X11 driver, and every later hide then waits two seconds.
+  mainWindow = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kMainClass, kMainTitle, WS_POPUP, 0, 0,
                                0, 0, nullptr, nullptr, instance, this);
+  if (mainWindow) ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
   BlankWindow = CreateWindowExW(WS_EX_TOOLWINDOW, kBlankClass, kBlankTitle, WS_CHILD, 0, 0, 0, 0, mainWindow,
                                 nullptr, instance, this);
   if (mainWindow) DropTarget = RegisterDropTarget(mainWindow, ShellIdListFormat(), 4);
   TitleWindow = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, kTitleClass, L"",
-                                WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, mainWindow, nullptr, instance, this);
-  if (TitleWindow) SetWindowLongPtrW(TitleWindow, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+                                WS_POPUP, 0, 0, 8, 8, mainWindow, nullptr, instance, this);
+  if (TitleWindow) SetWindowLongPtrW(TitleWindow, GWL_STYLE, WS_CHILD);  // shown with its first label
   // 6.
   PoofImage = LoadDockImage(kPoofPath);
   // 7.

@@ -8,6 +8,7 @@
 #include "config/Language.h"
 #include "config/Settings.h"
 #include "config/Storage.h"
+#include "geometry/Frame.h"
 #include "geometry/Geometry.h"
 #include "items/ItemList.h"
 
@@ -95,6 +96,7 @@ struct Dock {
   RECT BackgroundRect{0, 0, 0, 0};
   RectF LastBackgroundRect{-1, -1, -1, -1};
   bool BackgroundDrawn = false;
+  FrameState Frame;  // counters and retry state of the frame routines
 
   LanguageTable Language;
   DockSettings Settings;

@@ -25,32 +25,49 @@
 // --- Skins ------------------------------------------------------------------------------
 
 
-// --- Labels -----------------------------------------------------------------------------
-
-void RenderItemLabel(DockItem& item) {
-  if (!item.IconImage.IsValid()) item.IconImage = LoadDockImage(item.BinState ? item.FileName2 : item.FileName);
-  if (item.IconImage.IsValid()) item.DisplayImage.Assign(item.IconImage);
-}
-void ReleaseItemPictures(DockItem& item) {
-  if (!item.IsDocklet && !item.IsWindowItem()) item.IconImage.Reset();
-}
-void RenderAllLabels(Dock& dock) {
-  for (auto& item : dock.Items) RenderItemLabel(*item);
-}
-void ReleaseAllItemPictures(Dock& dock) {
-  for (auto& item : dock.Items) ReleaseItemPictures(*item);
-}
-
 // --- Layout, pointer, placement, effects, frames ------------------------------------------
 
 bool PollPointer(Dock& dock) {
   dock.Input = dock.InputSource();
-  dock.PointerPos = dock.Input.Pointer;
-  return false;
+  const POINT p = dock.Input.Pointer;
+  dock.PrevMouseOver = dock.MouseOver;
+  dock.MouseOver = PtInRect(&dock.DockRect, p) != FALSE;
+  UpdateHover(dock);
+  bool changed = dock.MoveRunning;
+  if (dock.MouseOver && (p.x != dock.PointerPos.x || p.y != dock.PointerPos.y)) {
+    dock.PointerPos = p;
+    changed = true;
+  }
+  if (dock.MouseOver != dock.PrevMouseOver) {
+    SetClickThrough(dock.MainWindow(), dock.MouseOver);
+    changed = true;
+  }
+  // The zoom transition, without its animation: the ceiling jumps.
+  const float zoom = dock.MouseOver && dock.Settings.HoverFX != HoverNone ? dock.Settings.IconMax : dock.BaseIconSize;
+  if (zoom != dock.ZoomSize) {
+    dock.ZoomSize = zoom;
+    changed = true;
+  }
+  return changed;
 }
-void UpdateHover(Dock& dock) { dock.HoveredItem = nullptr; }
+void UpdateHover(Dock& dock) {
+  dock.HoveredItem = nullptr;
+  if (!dock.MouseOver) return;
+  const POINT p = dock.Input.Pointer;
+  for (auto& entry : dock.Items) {
+    const DockItem& item = *entry;
+    if (item.FlyIn && item.MoveProgress != 1.0f) continue;
+    const RectF& r = item.DisplayRect;
+    if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+      dock.HoveredItem = entry.get();
+      dock.HoverAfter = p.x >= (r.left + r.right) / 2;
+      return;
+    }
+  }
+}
 void ShowDock(Dock& dock, bool show) {
   if (!show && dock.ButtonDown) return;
+  if (!show) dock.Frame.MainHiddenAfterFailure = false;  // hidden on purpose now
   const int cmd = show ? SW_SHOWNOACTIVATE : SW_HIDE;
   ShowWindow(dock.MainWindow(), cmd);
   for (auto& item : dock.Items)
@@ -70,21 +87,9 @@ void StopBounce(DockItem& item) {
 }
 void StartPoof(Dock&, DockItem&) {}
 void SetHoverFX(Dock& dock, int fx, bool) { dock.Settings.HoverFX = fx; }
+POINT BounceOffset(Dock&, DockItem&, int, int) { return POINT{0, 0}; }
+bool CurrentPoofFrame(Dock&, DockItem&, RECT&) { return false; }
 bool SendToLumivex(Dock&, DockItem&) { return false; }
-
-bool RunFrame(Dock& dock, bool poll, bool) {
-  if (poll) PollPointer(dock);
-  return false;
-}
-bool DrawItemWindow(Dock&, DockItem&, bool) { return false; }
-bool ShowTitle(Dock&, const DockBitmap*, int, int) { return false; }
-void ShowIfHidden(HWND window) {
-  if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOWNOACTIVATE);
-}
-void HideIfVisible(HWND window) {
-  if (IsWindowVisible(window)) ShowWindow(window, SW_HIDE);
-}
-void SetClickThrough(HWND, bool) {}
 
 // --- Items, running programs, windows, docklets, commands ---------------------------------
 

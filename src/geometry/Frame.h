@@ -4,13 +4,51 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 struct Dock;
 struct DockItem;
 class DockBitmap;
 
+// What the frame routines did, counted for tests and the benchmark. Compositions are pictures
+// drawn into a surface; pushes are UpdateLayeredWindow calls with a picture; moves place a
+// window without a new picture.
+struct FrameStats {
+  uint64_t Frames = 0;                  // RunFrame calls that went past the poll
+  uint64_t BackgroundCompositions = 0;
+  uint64_t IconCompositions = 0;
+  uint64_t IconMoves = 0;
+  uint64_t TitleCompositions = 0;
+  uint64_t TitleMoves = 0;
+  uint64_t Pushes = 0;
+  uint64_t FailedPushes = 0;
+  uint64_t FailedSurfaces = 0;
+  HWND LastPushWindow = nullptr;        // the window of the last push
+  BYTE LastPushAlpha = 0;               // the constant alpha handed to it
+  SIZE LastPushSize{0, 0};
+  double SurfaceMs = 0;                 // time spent making surfaces
+  double DrawMs = 0;                    // time spent making and drawing icon surfaces
+  double PushMs = 0;                    // time spent in UpdateLayeredWindow
+  double MoveMs = 0;                    // time spent placing windows without a picture
+  // When set, every push leaves a copy of its premultiplied pixels (0xAARRGGBB, top row first).
+  bool KeepPictures = false;
+  std::vector<uint32_t> LastPicture;
+};
+
+// Frame state kept on the dock between frames, besides the caches the geometry fields hold.
+struct FrameState {
+  FrameStats Stats;
+  // The dock window was hidden because its surface or push failed, not on purpose: the next
+  // frame tries again instead of treating the dock as hidden. ShowDock (false) clears it.
+  bool MainHiddenAfterFailure = false;
+  // Where the title picture was last pushed from: the clipped part of the label shown.
+  RECT TitleSource{0, 0, 0, 0};
+};
+
 bool RunFrame(Dock& dock, bool poll, bool force);  // true when the background was recomposed
 bool DrawItemWindow(Dock& dock, DockItem& item, bool force);
-bool ShowTitle(Dock& dock, const DockBitmap* label, int x, int y);
+bool ShowTitle(Dock& dock, const DockBitmap* label, int x, int y);  // x, y: screen pixels
 void ShowIfHidden(HWND window);
 void HideIfVisible(HWND window);
 void SetClickThrough(HWND window, bool over);

@@ -15,8 +15,11 @@ namespace {
 
 // Owned popups change to a child style after creation, like the title window: they keep
 // their owner but never appear in the taskbar or take the focus by themselves.
+// They are created hidden and shown without activation: shown active at creation they would
+// be managed windows under Wine's X11 driver, and every hide would wait two seconds.
 void MakeChildStyle(HWND w) {
-  SetWindowLongPtrW(w, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+  SetWindowLongPtrW(w, GWL_STYLE, WS_CHILD);
+  ShowWindow(w, SW_SHOWNOACTIVATE);
 }
 
 }  // namespace
@@ -49,7 +52,7 @@ DockItem::DockItem(Dock& dock, std::wstring imageFile, std::wstring title, std::
     RenderItemLabel(*this);
   }
   if (!Temporary) {
-    ItemWindow.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kIconClass, L"", WS_POPUP | WS_VISIBLE,
+    ItemWindow.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kIconClass, L"", WS_POPUP,
                                      0, 0, 8, 8, dock.MainWindow(), nullptr, GetModuleHandleW(nullptr), this));
     if (ItemWindow) {
       DropTarget = RegisterDropTarget(ItemWindow.get(), ShellIdListFormat(), DROPEFFECT_COPY);

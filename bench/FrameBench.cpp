@@ -1,0 +1,249 @@
+// RunFrame during a pointer sweep at full zoom, with 12, 50 and 200 items: time per frame
+// (median, 95th percentile), compositions and pushes per frame, and how the cost grows with
+// the item count. The pushes go to real layered windows.
+//
+// Run on a display of its own, without a compositor for the plain figures:
+//   bash scripts/build.sh
+//   (Xvfb, a booted prefix) wine build/bench/zv_bench_frame.exe [frames-per-size]
+//
+// Until the dock lays its items out itself, the benchmark places them: a row along the top
+// edge, magnified around the pointer by the dock's half-sine profile at full zoom. Once the
+// layout does it, RunFrame overwrites these rectangles with its own and the figures include it.
+#include "app/Dock.h"
+#include "appearance/Gdiplus.h"
+#include "appearance/Label.h"
+#include "geometry/Frame.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kBase = 48, kMax = 112, kZoomWidth = 4;
+constexpr float kPi = 3.14159265f;
+
+double NowMs() {
+  LARGE_INTEGER f, c;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+void CopyTree(const std::wstring& from, const std::wstring& to) {
+  CreateDirectoryW(to.c_str(), nullptr);
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((from + L"\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      CopyTree(from + L"\\" + name, to + L"\\" + name);
+    else
+      CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+void RemoveTree(const std::wstring& path) {
+  std::wstring from = path;
+  from.push_back(L'\0');
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_NO_UI;
+  SHFileOperationW(&op);
+}
+
+std::wstring StageDir() {
+  std::string unix = ZV_STAGE_DIR;
+  std::wstring win = L"Z:";
+  for (char c : unix) win.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
+  return win;
+}
+
+// A 128 x 128 picture with soft edges, so scaling and blending do real work.
+Gdiplus::Bitmap* MakePicture(int seed) {
+  auto* b = new Gdiplus::Bitmap(128, 128, PixelFormat32bppARGB);
+  Gdiplus::Graphics g(b);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  Gdiplus::SolidBrush fill(Gdiplus::Color(230, static_cast<BYTE>(40 + seed * 37), static_cast<BYTE>(90 + seed * 53),
+                                          static_cast<BYTE>(160 + seed * 11)));
+  g.FillEllipse(&fill, 4, 4, 120, 120);
+  return b;
+}
+
+// The dock's magnification at full zoom, as a pixel-column walk like the layout's: items grow
+// by the profile's share of their pixels and those beyond a column move away from the pointer.
+void PlaceRow(Dock& dock, const std::vector<DockItem*>& row, float origin, float pointer) {
+  const float span = kZoomWidth * kBase, amplitude = kMax - kBase, half = span * 0.5f;
+  const int first = static_cast<int>(std::floor(pointer - half)), last = static_cast<int>(std::ceil(pointer + half));
+  std::vector<float> steps;
+  float before = 0;
+  for (int p = first; p <= last; ++p) {
+    const float d = static_cast<float>(p) - pointer;
+    float v = 0;
+    if (d >= -half && d <= half) v = std::max(0.0f, std::sin((d + half) * kPi / span) * amplitude);
+    steps.push_back(v / kBase);
+    if (static_cast<float>(p) < pointer) before += v / kBase;
+  }
+  float left = origin;
+  for (DockItem* item : row) {
+    const float l = left, r = left + kBase;
+    float shift = -before, grow = 0;
+    for (int p = first; p <= last; ++p) {
+      const float s = steps[static_cast<size_t>(p - first)];
+      if (l > static_cast<float>(p)) shift += s;
+      else if (static_cast<float>(p) < r) grow += s;
+    }
+    const float size = kBase + grow;
+    item->DisplayRect = RectF{l + shift, 10, l + shift + size, 10 + size};
+    item->DisplaySize = size;
+    left = r;
+  }
+}
+
+struct Result {
+  int items = 0, frames = 0;
+  double median = 0, p95 = 0, mean = 0, worst = 0;
+  double surfaceMs = 0, drawMs = 0, pushMs = 0, moveMs = 0;
+  double iconCompositions = 0, backgroundCompositions = 0, titleCompositions = 0, moves = 0, pushes = 0;
+};
+
+Result Sweep(int count, int maxFrames) {
+  Result res;
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"zvbench" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring key = L"Software\\ZelvaneBench\\" + std::to_wstring(GetCurrentProcessId());
+  CopyTree(StageDir(), folder);
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(folder.c_str());
+  {
+    FrameInput input;
+    DockOptions options;
+    options.Storage.RegistryPrefix = key + L"\\";
+    options.HookLibrary = L"";
+    options.AskUser = [](const std::wstring&, const std::wstring&, UINT) { return IDOK; };
+    options.InputSource = [&input] { return input; };
+    Dock dock(std::move(options));
+    dock.MonitorRect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    dock.Settings.IconMax = kMax;
+    dock.Settings.ZoomWidth = kZoomWidth;
+    dock.BaseIconSize = kBase;
+    dock.ZoomSize = kMax;  // full zoom
+    dock.Skin.OutsideBorder = RECT{8, 8, 8, 8};
+
+    std::vector<DockItem*> row;
+    for (auto& item : dock.Items)
+      if (!item->Temporary) row.push_back(item.get());
+    int added = 0;
+    while (static_cast<int>(row.size()) < count) {
+      auto item = std::make_unique<DockItem>(dock, L"", L"Item " + std::to_wstring(++added), L"", false, L"", L"", 0, L"");
+      DockItem* raw = item.get();
+      if (!AddItem(dock, std::move(item), false, AddBack)) break;
+      row.push_back(raw);
+    }
+    int seed = 0;
+    for (DockItem* item : row) {
+      if (item->IsSeparator) continue;
+      item->IconImage.Attach(MakePicture(seed++ % 7));
+      RenderItemLabel(*item);
+    }
+    row.resize(std::min<size_t>(row.size(), static_cast<size_t>(count)));
+    res.items = static_cast<int>(row.size());
+
+    const float origin = 100, width = kBase * static_cast<float>(row.size());
+    const float stepPx = 3;
+    auto frameAt = [&](float x, bool force) {
+      PlaceRow(dock, row, origin, x);
+      input.Pointer = POINT{static_cast<LONG>(x), 30};
+      input.Now += 16;
+      dock.Input = input;
+      dock.PointerPos = input.Pointer;
+      dock.MouseOver = dock.PrevMouseOver = true;
+      RunFrame(dock, false, force);
+    };
+    frameAt(origin, true);
+    // One sweep unmeasured first: the window system's first pictures of each window cost more.
+    for (float x = origin; x < origin + width; x += stepPx * 4) frameAt(x, false);
+    frameAt(origin, false);
+    dock.Frame.Stats = FrameStats{};
+    std::vector<double> times;
+    for (float x = origin; x < origin + width && static_cast<int>(times.size()) < maxFrames; x += stepPx) {
+      const double t0 = NowMs();
+      frameAt(x, false);
+      times.push_back(NowMs() - t0);
+      // Let the window system take what was pushed, as the message loop would between frames.
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    const FrameStats& s = dock.Frame.Stats;
+    res.frames = static_cast<int>(times.size());
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    res.median = sorted[sorted.size() / 2];
+    res.p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    res.worst = sorted.back();
+    res.mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
+    const double n = static_cast<double>(res.frames);
+    res.iconCompositions = static_cast<double>(s.IconCompositions) / n;
+    res.backgroundCompositions = static_cast<double>(s.BackgroundCompositions) / n;
+    res.titleCompositions = static_cast<double>(s.TitleCompositions) / n;
+    res.moves = static_cast<double>(s.IconMoves) / n;
+    res.pushes = static_cast<double>(s.Pushes) / n;
+    res.surfaceMs = s.SurfaceMs / n;
+    res.drawMs = s.DrawMs / n;
+    res.pushMs = s.PushMs / n;
+    res.moveMs = s.MoveMs / n;
+  }
+  SetCurrentDirectoryW(previous);
+  RemoveTree(folder);
+  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+  return res;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int maxFrames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+  OleInitialize(nullptr);
+  {
+    GdiplusSession gdiplus;
+    RegisterDockClasses(GetModuleHandleW(nullptr));
+    std::printf("RunFrame, pointer sweep at full zoom (IconMin %.0f, IconMax %.0f, ZoomWidth %.0f, 3 px a frame)\n",
+                kBase, kMax, kZoomWidth);
+    std::printf("%6s %7s %9s %9s %9s %9s | per frame: %6s %6s %6s %7s %7s\n", "items", "frames", "median", "p95",
+                "mean", "worst", "icons", "backgr", "title", "moves", "pushes");
+    std::vector<Result> results;
+    for (int count : {12, 50, 200}) {
+      const Result r = Sweep(count, maxFrames);
+      results.push_back(r);
+      std::printf("%6d %7d %7.3fms %7.3fms %7.3fms %7.3fms |            %6.2f %6.2f %6.2f %7.2f %7.2f\n", r.items,
+                  r.frames, r.median, r.p95, r.mean, r.worst, r.iconCompositions, r.backgroundCompositions,
+                  r.titleCompositions, r.moves, r.pushes);
+    }
+    std::printf("where the time goes, per frame: making icon surfaces, making and drawing them, pushing, moving windows\n");
+    for (const Result& r : results)
+      std::printf("%6d items: %7.3fms %7.3fms %7.3fms %7.3fms\n", r.items, r.surfaceMs, r.drawMs, r.pushMs, r.moveMs);
+    const Result& small = results.front();
+    for (const Result& r : results) {
+      const double itemRatio = static_cast<double>(r.items) / small.items;
+      std::printf("%d items: %.2fx the items, %.2fx the mean cost of %d items\n", r.items, itemRatio,
+                  r.mean / small.mean, small.items);
+    }
+    std::printf("targets at 12 items (median below 4 ms, 95th percentile below 8 ms): %s\n",
+                small.median < 4.0 && small.p95 < 8.0 ? "met" : "missed");
+  }
+  OleUninitialize();
+  return 0;
+}

@@ -1,0 +1,154 @@
+#include "appearance/Label.h"
+
+#include "app/Dock.h"
+#include "app/Handles.h"
+#include "appearance/ImageLoader.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using Gdiplus::FontFamily;
+
+// Families tried after the one the settings name. This Wine has neither a generic sans-serif
+// family nor Segoe UI; a fresh Windows may lack Tahoma.
+constexpr const wchar_t* kFallbackFamilies[] = {L"Segoe UI", L"Tahoma", L"DejaVu Sans", L"Liberation Sans"};
+
+std::unique_ptr<FontFamily> TryFamily(const wchar_t* name) {
+  if (!name || !*name) return nullptr;
+  auto family = std::make_unique<FontFamily>(name);
+  // A family that does not exist reports FontFamilyNotFound; never draw with it.
+  if (family->GetLastStatus() != Gdiplus::Ok || !family->IsAvailable()) return nullptr;
+  return family;
+}
+
+std::unique_ptr<FontFamily> FirstInstalledFamily() {
+  Gdiplus::InstalledFontCollection installed;
+  const INT count = installed.GetFamilyCount();
+  if (count <= 0) return nullptr;
+  auto families = std::make_unique<FontFamily[]>(static_cast<size_t>(count));
+  INT found = 0;
+  if (installed.GetFamilies(count, families.get(), &found) != Gdiplus::Ok) return nullptr;
+  for (INT i = 0; i < found; ++i) {
+    if (!families[i].IsAvailable()) continue;
+    WCHAR name[LF_FACESIZE] = {};
+    if (families[i].GetFamilyName(name) != Gdiplus::Ok) continue;
+    if (auto family = TryFamily(name)) return family;
+  }
+  return nullptr;
+}
+
+// Percent opacity and a 0x00BBGGRR colour as ARGB; the alpha is truncate(opacity x 2.55) in
+// floats, so 100 % gives 254 as the settings dialog has always shown it.
+Gdiplus::Color LabelColor(COLORREF colour, int opacity) {
+  if (opacity < 0) opacity = 0;
+  if (opacity > 100) opacity = 100;
+  const auto alpha = static_cast<BYTE>(static_cast<float>(opacity) * 2.55f);
+  return Gdiplus::Color(alpha, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+// Em size in pixels from the stored size (a negative point size); a positive value is read as
+// the same size, and absurd sizes are held to what a label can sensibly show.
+float LabelEmSize(int fontSize) {
+  int dpi = 96;
+  if (WindowDC screen(nullptr); screen) dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+  int em = -MulDiv(fontSize, dpi, 72);
+  if (em < 0) em = -em;
+  if (em < 1) em = 1;
+  if (em > 400) em = 400;
+  return static_cast<float>(em);
+}
+
+void RenderLabelPicture(const Dock& dock, DockItem& item) {
+  const DockSettings& s = dock.Settings;
+  std::unique_ptr<FontFamily> family = FindLabelFontFamily(s.FontName);
+  const float em = LabelEmSize(s.FontSize);
+  const INT style = s.FontFlags & 15;
+  const INT length = static_cast<INT>(item.Title.size());
+
+  Gdiplus::RectF bounds(0, 0, 0, 0);
+  if (family) {
+    Gdiplus::Font font(family.get(), em, style, Gdiplus::UnitWorld);
+    // Measured on a scratch surface: the display image may not hold a bitmap yet.
+    Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
+    Gdiplus::Graphics measure(&scratch);
+    if (font.GetLastStatus() == Gdiplus::Ok && measure.GetLastStatus() == Gdiplus::Ok)
+      measure.MeasureString(item.Title.c_str(), length, &font, Gdiplus::PointF(0, 0), &bounds);
+  }
+  float W = bounds.Width, H = bounds.Height;
+  if (!(W >= 0) || W > 16384) W = 0;  // NaN or a runaway measurement
+  if (!(H >= 0) || H > 16384) H = 0;
+
+  auto picture = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(W + 10), static_cast<INT>(H + 10),
+                                                   PixelFormat32bppARGB);
+  if (picture->GetLastStatus() != Gdiplus::Ok) return;
+  if (family) {
+    Gdiplus::Graphics g(picture.get());
+    Gdiplus::GraphicsPath path;
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    if (g.GetLastStatus() == Gdiplus::Ok &&
+        path.AddString(item.Title.c_str(), length, family.get(), style, em, Gdiplus::RectF(0, 0, W + 10, H + 10),
+                       &format) == Gdiplus::Ok) {
+      g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+      g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+      g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+      Gdiplus::Matrix down, up;
+      down.Translate(2, 2);
+      up.Translate(-2, -2);
+      Gdiplus::SolidBrush shadow(LabelColor(s.FontShadowColor, s.FontShadowOpacity));
+      path.Transform(&down);
+      g.FillPath(&shadow, &path);
+      path.Transform(&up);
+      Gdiplus::SolidBrush text(Gdiplus::Color(255, GetRValue(s.FontColor), GetGValue(s.FontColor),
+                                              GetBValue(s.FontColor)));
+      g.FillPath(&text, &path);
+      Gdiplus::Pen outline(LabelColor(s.FontOutlineColor, s.FontOutlineOpacity), 1.0f);
+      g.DrawPath(&outline, &path);
+    }
+  }
+  item.LabelImage.Attach(picture.release());
+}
+
+void EnsureDisplayImage(const Dock& dock, DockItem& item) {
+  if (!item.IconImage.IsValid())
+    item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : item.FileName, false, false);
+  if (!item.IconImage.IsValid()) return;
+  item.DisplayImage.Assign(item.IconImage);
+  const int w = item.IconImage.Width(), h = item.IconImage.Height();
+  const SizeI target = ShrinkToFit(w, h, static_cast<int>(dock.Settings.IconMax));
+  if (target != SizeI{w, h}) item.DisplayImage.Resize(target.cx, target.cy);
+}
+
+}  // namespace
+
+std::unique_ptr<Gdiplus::FontFamily> FindLabelFontFamily(const std::wstring& preferred) {
+  if (auto family = TryFamily(preferred.c_str())) return family;
+  for (const wchar_t* name : kFallbackFamilies)
+    if (auto family = TryFamily(name)) return family;
+  return FirstInstalledFamily();
+}
+
+void RenderItemLabel(DockItem& item) {
+  if (!item.Owner) return;
+  Dock& dock = *item.Owner;
+  // The title window must not take the new picture for the one it shows.
+  if (dock.LastTitle == &item.LabelImage) dock.LastTitle = nullptr;
+  item.LabelImage.Reset();
+  if (!item.Title.empty()) RenderLabelPicture(dock, item);
+  EnsureDisplayImage(dock, item);
+}
+
+void ReleaseItemPictures(DockItem& item) {
+  if (!item.IsDocklet && !item.IsWindowItem()) item.IconImage.Reset();
+}
+
+void RenderAllLabels(Dock& dock) {
+  for (auto& item : dock.Items) RenderItemLabel(*item);
+}
+
+void ReleaseAllItemPictures(Dock& dock) {
+  for (auto& item : dock.Items) ReleaseItemPictures(*item);
+}

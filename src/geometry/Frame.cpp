@@ -1,0 +1,577 @@
+#include "geometry/Frame.h"
+
+#include "app/Dock.h"
+#include "appearance/SkinDraw.h"
+#include "geometry/Effects.h"
+#include "geometry/Layout.h"
+#include "geometry/Pointer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+double Milliseconds() {
+  LARGE_INTEGER f, c;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+// Pixels the running indicator adds on the screen-edge side of an icon window.
+constexpr int kRunningPad = 5;
+
+bool Horizontal(const Dock& dock) { return dock.Settings.Side == SideTop || dock.Settings.Side == SideBottom; }
+
+// A picture being composed for one layered window: a 32bpp bottom-up DIB section selected into
+// a memory DC, with a GDI+ PARGB bitmap laid over the same bits, so what GDI+ draws is already
+// premultiplied as UpdateLayeredWindow wants it. Everything is released with the surface.
+class Surface {
+public:
+  Surface(int width, int height) : width_(width), height_(height) {
+    if (width <= 0 || height <= 0) return;
+    dc_.reset(CreateCompatibleDC(nullptr));  // compatible with the screen
+    if (!dc_) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // positive: bottom-up rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dib_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib_ || !bits) {
+      dib_.reset();
+      dc_.reset();
+      return;
+    }
+    select_.emplace(dc_.get(), dib_.get());
+    bits_ = static_cast<BYTE*>(bits);
+    // The top row lies last in a bottom-up DIB: GDI+ walks it with a negative stride.
+    const INT stride = width * 4;
+    bitmap_ = std::make_unique<Gdiplus::Bitmap>(width, height, -stride, PixelFormat32bppPARGB,
+                                                bits_ + static_cast<ptrdiff_t>(height - 1) * stride);
+    if (bitmap_->GetLastStatus() != Gdiplus::Ok) return;
+    graphics_ = std::make_unique<Gdiplus::Graphics>(bitmap_.get());
+    if (graphics_->GetLastStatus() != Gdiplus::Ok) graphics_.reset();
+  }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  bool Ok() const { return graphics_ != nullptr; }
+  Gdiplus::Graphics& Graphics() { return *graphics_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Ends drawing so every pixel has reached the DIB; the DC is then ready for the push.
+  HDC Finish() {
+    graphics_.reset();
+    bitmap_.reset();
+    return dc_.get();
+  }
+
+  // Row y counted from the top, premultiplied 0xAARRGGBB pixels. Only for writing before
+  // GDI+ has drawn anything, or for reading after Finish.
+  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(bits_ + static_cast<ptrdiff_t>(height_ - 1 - y) * width_ * 4); }
+  uint32_t Pixel(int x, int y) const {
+    uint32_t v;
+    std::memcpy(&v, bits_ + (static_cast<ptrdiff_t>(height_ - 1 - y) * width_ + x) * 4, sizeof v);
+    return v;
+  }
+
+private:
+  int width_, height_;
+  UniqueMemoryDC dc_;
+  UniqueGdiObject dib_;
+  std::optional<ScopedSelect> select_;
+  BYTE* bits_ = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> bitmap_;
+  std::unique_ptr<Gdiplus::Graphics> graphics_;
+};
+
+// Hands the part of the surface at `source` with `size` to the window at `point`.
+bool Push(Dock& dock, HWND window, Surface& surface, POINT point, SIZE size, POINT source, BYTE alpha) {
+  FrameStats& stats = dock.Frame.Stats;
+  HDC dc = surface.Finish();
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+  const double start = Milliseconds();
+  const bool ok = UpdateLayeredWindow(window, nullptr, &point, &size, dc, &source, 0, &blend, ULW_ALPHA) != FALSE;
+  stats.PushMs += Milliseconds() - start;
+  ++stats.Pushes;
+  if (!ok) ++stats.FailedPushes;
+  stats.LastPushWindow = window;
+  stats.LastPushAlpha = alpha;
+  stats.LastPushSize = size;
+  if (stats.KeepPictures) {
+    stats.LastPicture.assign(static_cast<size_t>(std::max<LONG>(size.cx, 0)) * std::max<LONG>(size.cy, 0), 0);
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; ++x)
+        stats.LastPicture[static_cast<size_t>(y) * size.cx + x] = surface.Pixel(source.x + x, source.y + y);
+  }
+  return ok;
+}
+
+// Places a layered window without a new picture.
+void MoveLayered(HWND window, POINT point) {
+  RECT now;
+  if (GetWindowRect(window, &now) && now.left == point.x && now.top == point.y) return;
+  if (UpdateLayeredWindow(window, nullptr, &point, nullptr, nullptr, nullptr, 0, nullptr, 0)) return;
+  SetWindowPos(window, nullptr, point.x, point.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+// The monitor labels are kept on; the whole desktop while the dock has not been placed yet.
+RECT LabelBounds(const Dock& dock) {
+  if (!IsRectEmpty(&dock.MonitorRect)) return dock.MonitorRect;
+  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+bool Dragged(const Dock& dock, const DockItem& item) {
+  return dock.ButtonDown && dock.Dragging &&
+         (dock.DraggedItem.get() == &item || dock.PressedItem == &item);
+}
+
+void SetQuality(Gdiplus::Graphics& g, int quality) {
+  switch (quality) {
+    case 0: g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor); break;
+    case 1: g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear); break;
+    case 2: g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic); break;
+    default: break;
+  }
+}
+
+// The constant alpha of an icon window (0..255): "IconOpacity", rising to opaque with the
+// magnification under "ZoomOpaque", lowered during a fly-in and a drag, never above the first.
+BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
+  const DockSettings& s = dock.Settings;
+  const float opacity = static_cast<float>(std::clamp(s.IconOpacity, 0, 100));
+  int a = static_cast<int>(opacity / 100.0f * 255.0f);
+  const float base = dock.BaseIconSize, top = s.IconMax;
+  if (s.ZoomOpaque && s.IconOpacity < 100 && base < top) {
+    const float size = std::min(item.DisplaySize, top);
+    a = static_cast<int>((size - base) / (top - base) * static_cast<float>(255 - a) + static_cast<float>(a));
+  }
+  if (item.IsSeparator) a = 255;
+  a = std::clamp(a, 0, 255);
+  int alpha = a;
+  if (item.FlyIn && item.MoveProgress < 1.0f && !item.Minimizing)
+    alpha = static_cast<int>(static_cast<float>(std::max(a - 127, 0)) * item.MoveProgress + 127.0f);
+  if (dragged) alpha = 127;
+  return static_cast<BYTE>(std::clamp(std::min(alpha, a), 0, 255));
+}
+
+// Draws a picture scaled into `dest` of an empty surface with bilinear sampling, straight
+// into the premultiplied DIB rows. The same pixels through this Wine's GDI+ cost about ten
+// times as much, and icons are scaled on every frame of a zoom. Edges are clamped, not faded.
+bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest) {
+  Gdiplus::Bitmap* source = picture.Get();
+  const int pw = picture.Width(), ph = picture.Height();
+  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  if (!source || pw <= 0 || ph <= 0 || dw <= 0 || dh <= 0) return false;
+  Gdiplus::Rect all(0, 0, pw, ph);
+  Gdiplus::BitmapData data{};
+  if (source->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return false;
+  // Premultiplied copy of the source, so colours of transparent pixels never bleed in.
+  std::vector<uint32_t> pm(static_cast<size_t>(pw) * ph);
+  for (int y = 0; y < ph; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+    for (int x = 0; x < pw; ++x) {
+      const uint32_t p = row[x], a = p >> 24;
+      auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+      pm[static_cast<size_t>(y) * pw + x] =
+          (a << 24) | (mul((p >> 16) & 255) << 16) | (mul((p >> 8) & 255) << 8) | mul(p & 255);
+    }
+  }
+  source->UnlockBits(&data);
+
+  // Source position of a destination pixel's centre: index and weight of the next one (0..256).
+  struct Tap { int i0, i1; uint32_t w; };
+  auto taps = [](int count, int size) {
+    std::vector<Tap> out(static_cast<size_t>(count));
+    const float scale = static_cast<float>(size) / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+      float f = (static_cast<float>(i) + 0.5f) * scale - 0.5f;
+      f = std::clamp(f, 0.0f, static_cast<float>(size - 1));
+      const int i0 = static_cast<int>(f);
+      out[static_cast<size_t>(i)] = Tap{i0, std::min(i0 + 1, size - 1), static_cast<uint32_t>((f - static_cast<float>(i0)) * 256.0f)};
+    }
+    return out;
+  };
+  const std::vector<Tap> xs = taps(dw, pw), ys = taps(dh, ph);
+  auto blend = [](uint32_t p, uint32_t q, uint32_t w, int shift) {
+    return ((p >> shift) & 255) * (256 - w) + ((q >> shift) & 255) * w;  // 0..65280
+  };
+  for (int y = std::max<LONG>(dest.top, 0); y < std::min<LONG>(dest.bottom, surface.Height()); ++y) {
+    const Tap& ty = ys[static_cast<size_t>(y - dest.top)];
+    const uint32_t* r0 = &pm[static_cast<size_t>(ty.i0) * pw];
+    const uint32_t* r1 = &pm[static_cast<size_t>(ty.i1) * pw];
+    uint32_t* out = surface.Row(y);
+    for (int x = std::max<LONG>(dest.left, 0); x < std::min<LONG>(dest.right, surface.Width()); ++x) {
+      const Tap& tx = xs[static_cast<size_t>(x - dest.left)];
+      uint32_t pixel = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t top = blend(r0[tx.i0], r0[tx.i1], tx.w, shift);
+        const uint32_t bottom = blend(r1[tx.i0], r1[tx.i1], tx.w, shift);
+        pixel |= ((top * (256 - ty.w) + bottom * ty.w + 32768) >> 16) << shift;
+      }
+      out[x] = pixel;
+    }
+  }
+  return true;
+}
+
+bool PressedLook(const Dock& dock, const DockItem& item) {
+  const bool hovered = dock.HoveredItem == &item;
+  return (hovered && dock.ButtonDown && !dock.Dragging && dock.PressedItem == &item) || item.Pressed ||
+         (hovered && dock.MenuOpen);
+}
+
+// The icon, its tile, overlay and running indicator, drawn into the w x h icon rectangle at
+// (ix, iy) of a W x H surface.
+void DrawIconContent(Dock& dock, DockItem& item, Surface& surface, int ix, int iy, int w, int h, int W, int H,
+                     bool running) {
+  Gdiplus::Graphics& g = surface.Graphics();
+  const bool tile = dock.Skin.TileImage.IsValid();
+  if (tile) {
+    DrawSkinTile(dock, g, RECT{ix, iy, ix + w, iy + h});
+    g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  }
+  const Gdiplus::InterpolationMode mode = g.GetInterpolationMode();
+  if (item.DisplaySize == dock.BaseIconSize) g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+
+  Gdiplus::ImageAttributes attributes;
+  const bool pressed = PressedLook(dock, item);
+  if (pressed) {
+    Gdiplus::ColorMatrix m{};
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = 0.75f;
+    m.m[3][3] = m.m[4][4] = 1.0f;
+    attributes.SetColorMatrix(&m, Gdiplus::ColorMatrixFlagsDefault, Gdiplus::ColorAdjustTypeBitmap);
+  }
+  const DockBitmap& picture = item.DisplayImage.IsValid() ? item.DisplayImage : item.IconImage;
+  if (picture.IsValid()) {
+    const int pw = picture.Width(), ph = picture.Height();
+    RECT fit = CenterFitRect(pw, ph, w, h);
+    OffsetRect(&fit, ix, iy);
+    const bool direct = !tile && !pressed && g.GetInterpolationMode() == Gdiplus::InterpolationModeBilinear;
+    if (!direct || !ScaleBilinear(surface, picture, fit))
+      g.DrawImage(picture.Get(), Gdiplus::Rect(fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top), 0, 0, pw,
+                  ph, Gdiplus::UnitPixel, pressed ? &attributes : nullptr);
+  }
+  g.SetInterpolationMode(mode);
+  g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  if (item.OverlayImage.IsValid()) {
+    const DockBitmap& overlay = item.OverlayImage;
+    g.DrawImage(overlay.Get(), Gdiplus::Rect(0, 0, w, h), 0, 0, overlay.Width(), overlay.Height(), Gdiplus::UnitPixel,
+                pressed ? &attributes : nullptr);
+  }
+  if (dock.Settings.ShowRunning && running && !item.IsDocklet) DrawRunningIndicator(dock, g, item, W, H);
+}
+
+// Composes the skin background into S and pushes it to the dock window; on failure the dock
+// window is hidden until a later frame succeeds.
+bool PushBackground(Dock& dock, const RectF& S) {
+  HWND main = dock.MainWindow();
+  const POINT point{static_cast<LONG>(S.left), static_cast<LONG>(S.top)};
+  const SIZE size{static_cast<LONG>(S.right - S.left), static_cast<LONG>(S.bottom - S.top)};
+  if (size.cx <= 0 || size.cy <= 0) {
+    // Nothing to show: an empty window keeps the dock running without covering anything.
+    SetWindowPos(main, nullptr, point.x, point.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    return true;
+  }
+  auto fail = [&] {
+    HideIfVisible(main);
+    dock.Frame.MainHiddenAfterFailure = true;
+    // Never equal to any rectangle: the next frame composes again.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    dock.LastBackgroundRect = RectF{nan, nan, nan, nan};
+    return false;
+  };
+  Surface surface(size.cx, size.cy);
+  if (!surface.Ok()) {
+    ++dock.Frame.Stats.FailedSurfaces;
+    return fail();
+  }
+  Gdiplus::Graphics& g = surface.Graphics();
+  g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
+  g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
+  if (dock.Skin.BackgroundImage.IsValid() && dock.Settings.ThemeOpacity != 0) DrawSkinBackground(dock, g);
+  ++dock.Frame.Stats.BackgroundCompositions;
+  if (!Push(dock, main, surface, point, size, POINT{0, 0}, 255)) return fail();
+  dock.Frame.MainHiddenAfterFailure = false;
+  ShowIfHidden(main);
+  return true;
+}
+
+}  // namespace
+
+bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
+  HWND window = item.Window();
+  if (!window) return false;
+  if (!IsWindowVisible(window)) {
+    // A window the frame itself hid for want of a size comes back once it has one again;
+    // one hidden on purpose (the dock hidden, a window given back) stays hidden.
+    if (!item.HiddenAfterFailedPush || !IsWindowVisible(dock.MainWindow())) return false;
+    force = true;
+  }
+  if (item.Poofing || item.Bouncing) force = true;
+  bool running = false;
+  if (dock.Settings.ShowRunning) {
+    if (item.Running != item.WasRunning) force = true;
+    running = item.Running;
+  }
+  if (item.Temporary && !item.IsSeparator) return false;
+  const bool dragged = Dragged(dock, item);
+  const bool flyingIn = item.FlyIn && item.MoveProgress < 1.0f;
+  const int side = dock.Settings.Side;
+
+  int dx = 0, dy = 0, px = 0, py = 0, ix = 0, iy = 0;
+  if (running) {
+    switch (side) {
+      case SideTop: dy = -kRunningPad; py = kRunningPad; iy = kRunningPad; break;
+      case SideBottom: py = kRunningPad; break;
+      case SideLeft: dx = -kRunningPad; px = kRunningPad; ix = kRunningPad; break;
+      default: px = kRunningPad; break;
+    }
+  }
+
+  const RectF d = item.DisplayRect;
+  // An icon whose size across the dock is unchanged only moves. A separator's picture does not
+  // follow the zoom, so it only moves too while its rectangle keeps its whole size, at the
+  // offset its skin gives it.
+  bool moveOnly = !force && !flyingIn && !dragged && item.Drawn;
+  if (moveOnly && item.IsSeparator) {
+    SIZE size{0, 0};
+    POINT offset{0, 0};
+    moveOnly = d.Width() == item.DrawnRect.Width() && d.Height() == item.DrawnRect.Height();
+    if (DrawSeparatorItem(dock, nullptr, item, size, offset)) {
+      dx = offset.x;
+      dy = offset.y;
+    }
+  } else if (moveOnly) {
+    moveOnly = Horizontal(dock) ? d.Height() == item.DrawnRect.Height() : d.Width() == item.DrawnRect.Width();
+  }
+  if (moveOnly) {
+    const double started = Milliseconds();
+    MoveLayered(window, POINT{static_cast<LONG>(d.left) + dx, static_cast<LONG>(d.top) + dy});
+    dock.Frame.Stats.MoveMs += Milliseconds() - started;
+    ++dock.Frame.Stats.IconMoves;
+    return true;
+  }
+
+  item.DrawnRect = d;
+  item.Drawn = false;
+  int w = static_cast<int>(d.right - d.left), h = static_cast<int>(d.bottom - d.top);
+  if (item.IsSeparator && !item.Poofing) {
+    SIZE size{0, 0};
+    POINT offset{0, 0};
+    if (DrawSeparatorItem(dock, nullptr, item, size, offset)) {
+      w = size.cx;
+      h = size.cy;
+    } else {
+      w = dock.Skin.SeparatorImage.Width();
+      h = dock.Skin.SeparatorImage.Height();
+    }
+  }
+  const int W = w + px, H = h + py;
+  if (W <= 0 || H <= 0) {
+    HideIfVisible(window);
+    item.HiddenAfterFailedPush = true;
+    return true;
+  }
+  const BYTE alpha = IconAlpha(dock, item, dragged);
+
+  const double started = Milliseconds();
+  Surface surface(W, H);
+  dock.Frame.Stats.SurfaceMs += Milliseconds() - started;
+  if (!surface.Ok()) {
+    ++dock.Frame.Stats.FailedSurfaces;
+    return false;  // the window keeps its last picture; the next frame composes again
+  }
+  Gdiplus::Graphics& g = surface.Graphics();
+  g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  SetQuality(g, dock.Settings.IconQuality);
+
+  RECT poof{};
+  if (item.Poofing && dock.PoofImage.IsValid() && CurrentPoofFrame(dock, item, poof)) {
+    g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
+    g.DrawImage(dock.PoofImage.Get(), Gdiplus::Rect(0, 0, W, H), poof.left, poof.top, poof.right - poof.left,
+                poof.bottom - poof.top, Gdiplus::UnitPixel);
+  } else if (item.IsSeparator) {
+    SIZE size{0, 0};
+    POINT offset{0, 0};
+    if (DrawSeparatorItem(dock, &g, item, size, offset)) {
+      dx = offset.x;
+      dy = offset.y;
+    }
+    g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  } else {
+    DrawIconContent(dock, item, surface, ix, iy, w, h, W, H, running);
+  }
+  ++dock.Frame.Stats.IconCompositions;
+  dock.Frame.Stats.DrawMs += Milliseconds() - started;
+
+  const POINT bounce = BounceOffset(dock, item, w, h);
+  dx += bounce.x;
+  dy += bounce.y;
+  const POINT point{static_cast<LONG>(d.left + static_cast<float>(dx)), static_cast<LONG>(d.top + static_cast<float>(dy))};
+  const bool pushed = Push(dock, window, surface, point, SIZE{W, H}, POINT{0, 0}, alpha);
+  // Shown whatever the push gave: a failed push leaves the old picture, tried again next frame.
+  ShowIfHidden(window);
+  item.HiddenAfterFailedPush = false;
+  item.Drawn = pushed;
+  return true;
+}
+
+bool ShowTitle(Dock& dock, const DockBitmap* label, int x, int y) {
+  HWND title = dock.TitleWindow;
+  if (!title || !IsWindowVisible(dock.MainWindow())) return false;
+  if (!label || dock.Settings.HideLabels || !label->IsValid()) {
+    HideIfVisible(title);
+    dock.LastTitle = nullptr;
+    return true;
+  }
+  const int lw = label->Width(), lh = label->Height();
+  const RECT wanted{x, y, x + lw, y + lh};
+  const RECT bounds = LabelBounds(dock);
+  RECT shown;
+  if (!IntersectRect(&shown, &wanted, &bounds)) {
+    HideIfVisible(title);
+    dock.LastTitle = nullptr;
+    return false;
+  }
+  const RECT source{shown.left - x, shown.top - y, shown.right - x, shown.bottom - y};
+  if (label == dock.LastTitle && EqualRect(&source, &dock.Frame.TitleSource)) {
+    MoveLayered(title, POINT{shown.left, shown.top});
+    ShowIfHidden(title);
+    ++dock.Frame.Stats.TitleMoves;
+    return true;
+  }
+  Surface surface(lw, lh);
+  if (!surface.Ok()) {
+    ++dock.Frame.Stats.FailedSurfaces;
+    return false;  // the title window keeps what it showed
+  }
+  Gdiplus::Graphics& g = surface.Graphics();
+  g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  g.DrawImage(label->Get(), Gdiplus::Rect(0, 0, lw, lh), 0, 0, lw, lh, Gdiplus::UnitPixel);
+  ++dock.Frame.Stats.TitleCompositions;
+  if (!Push(dock, title, surface, POINT{shown.left, shown.top},
+            SIZE{shown.right - shown.left, shown.bottom - shown.top}, POINT{source.left, source.top}, 255))
+    return false;  // not remembered: the next frame composes it again
+  ShowIfHidden(title);
+  dock.LastTitle = label;
+  dock.Frame.TitleSource = source;
+  return true;
+}
+
+bool RunFrame(Dock& dock, bool poll, bool force) {
+  HWND main = dock.MainWindow();
+  if (!main) return false;
+  if (poll && !PollPointer(dock)) return false;
+  if (!IsWindowVisible(main)) {
+    if (!dock.Frame.MainHiddenAfterFailure) return false;
+    force = true;  // a dock hidden by a failed push tries again
+  }
+  ++dock.Frame.Stats.Frames;
+
+  dock.HoveredItem = nullptr;
+  LayoutSlots(dock, false);
+  AdvanceMoves(dock, dock.Input);
+  ComputeZoom(dock);
+
+  const POINT shift = HideShift(dock);
+  RECT E = BaseExtent(dock);
+  OffsetRect(&E, shift.x, shift.y);
+  UpdateHover(dock);
+
+  const int side = dock.Settings.Side;
+  const bool horizontal = Horizontal(dock);
+  DockItem* hovered = dock.MouseOver ? dock.HoveredItem : nullptr;
+  float labelX = 0, labelY = 0;
+  if (hovered) {
+    const RectF& d = hovered->DisplayRect;
+    const float lw = static_cast<float>(hovered->LabelImage.Width()), lh = static_cast<float>(hovered->LabelImage.Height());
+    if (horizontal) {
+      labelX = (d.left + d.right) / 2 - lw / 2;
+      labelY = side == SideTop ? d.top + dock.ZoomSize : d.bottom - dock.ZoomSize - lh;
+    } else {
+      labelY = (d.top + d.bottom) / 2 - lh / 2;
+      labelX = side == SideLeft ? d.left + dock.ZoomSize : d.right - dock.ZoomSize - lw;
+    }
+    // Kept on the monitor; left and top win for a label larger than it.
+    const RECT m = LabelBounds(dock);
+    if (labelX + lw > static_cast<float>(m.right)) labelX = static_cast<float>(m.right) - lw;
+    if (labelY + lh > static_cast<float>(m.bottom)) labelY = static_cast<float>(m.bottom) - lh;
+    if (labelX < static_cast<float>(m.left)) labelX = static_cast<float>(m.left);
+    if (labelY < static_cast<float>(m.top)) labelY = static_cast<float>(m.top);
+  }
+
+  const LONG across = static_cast<LONG>(dock.BaseIconSize);
+  if (side == SideBottom) OffsetRect(&E, 0, -across);
+  if (side == SideRight) OffsetRect(&E, -across, 0);
+
+  const RectF D = DisplayExtent(dock);
+  const RECT Di = ToRect(D);
+  dock.BackgroundRect = horizontal ? RECT{Di.left, E.top, Di.right, E.bottom} : RECT{E.left, Di.top, E.right, Di.bottom};
+  dock.DockRect = Di;
+  const RECT& border = dock.Skin.OutsideBorder;
+  dock.BackgroundRect.left -= border.left;
+  dock.BackgroundRect.top -= border.top;
+  dock.BackgroundRect.right += border.right;
+  dock.BackgroundRect.bottom += border.bottom;
+  const RectF S = ToRectF(dock.BackgroundRect);
+  // The pointer test reaches to the screen edge side on every frame, not only on frames that
+  // recompose the background, so the margin never flickers in and out of the dock.
+  const RECT& margin = dock.Skin.EdgeMargin;
+  switch (side) {
+    case SideTop: dock.DockRect.top -= margin.top; break;
+    case SideBottom: dock.DockRect.bottom += margin.bottom; break;
+    case SideLeft: dock.DockRect.left -= margin.left; break;
+    default: dock.DockRect.right += margin.right; break;
+  }
+
+  if (hovered && !(dock.ButtonDown && dock.Dragging) && !dock.MenuOpen) {
+    ShowTitle(dock, &hovered->LabelImage, static_cast<int>(labelX), static_cast<int>(labelY));
+  } else if (IsWindowVisible(main)) {
+    HideIfVisible(dock.TitleWindow);
+    dock.LastTitle = nullptr;
+  }
+
+  for (auto& entry : dock.Items) {
+    DockItem& item = *entry;
+    bool itemForce = force;
+    if (&item != dock.HoveredItem && item.Pressed) {
+      itemForce = true;
+      item.Pressed = false;
+    }
+    DrawItemWindow(dock, item, itemForce);
+  }
+
+  if (!force && S == dock.LastBackgroundRect) return false;
+  dock.LastBackgroundRect = S;
+  PushBackground(dock, S);
+  return true;
+}
+
+void ShowIfHidden(HWND window) {
+  if (window && !IsWindowVisible(window)) ShowWindow(window, SW_SHOWNOACTIVATE);
+}
+
+void HideIfVisible(HWND window) {
+  if (window && IsWindowVisible(window)) ShowWindow(window, SW_HIDE);
+}
+
+void SetClickThrough(HWND window, bool over) {
+  if (!window) return;
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  const LONG_PTR wanted = over ? (style & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT)) : (style | WS_EX_TRANSPARENT);
+  if (wanted != style) SetWindowLongPtrW(window, GWL_EXSTYLE, wanted);
+}

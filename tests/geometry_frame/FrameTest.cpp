@@ -1,0 +1,400 @@
+#include "appearance/Label.h"
+#include "geometry/Frame.h"
+#include "geometry/Pointer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr float kIcon = 48;
+
+Gdiplus::Bitmap* Solid(int w, int h, Gdiplus::Color colour) {
+  auto* b = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  Gdiplus::Graphics g(b);
+  g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  Gdiplus::SolidBrush brush(colour);
+  g.FillRectangle(&brush, 0, 0, w, h);
+  return b;
+}
+
+RECT WindowRect(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+// A dock whose time and pointer the test sets, a monitor of its own, and a background that is
+// never empty, with the items in a row along the top edge. The row is only a starting point:
+// once the layout of the dock places items itself the tests read the rectangles it made.
+class FrameTest : public ::testing::Test {
+protected:
+  FrameTest() {
+    dock.MonitorRect = RECT{0, 0, 1600, 900};
+    dock.Skin.OutsideBorder = RECT{4, 4, 4, 4};
+    dock.Settings.Side = SideTop;
+    dock.Settings.HoverFX = HoverNone;
+    dock.BaseIconSize = dock.ZoomSize = kIcon;
+    dock.Settings.IconMin = kIcon;
+    float x = 100;
+    for (auto& item : dock.Items) {
+      if (item->Temporary) continue;
+      item->DisplayRect = RectF{x, 10, x + kIcon, 10 + kIcon};
+      item->DisplaySize = kIcon;
+      x += kIcon;
+    }
+  }
+
+  static DockOptions Options(const zvtest::RegistrySandbox& sandbox, FrameInput* input) {
+    DockOptions o = zvtest::QuietOptions(sandbox);
+    o.InputSource = [input] { return *input; };
+    return o;
+  }
+
+  // Points the dock at p as a poll would, then runs a frame on that state.
+  bool FrameAt(POINT p, bool force = false) {
+    input.Pointer = p;
+    dock.Input = input;
+    dock.PointerPos = p;
+    dock.MouseOver = dock.PrevMouseOver = true;
+    return RunFrame(dock, false, force);
+  }
+
+  std::vector<DockItem*> Drawable() {
+    std::vector<DockItem*> out;
+    for (auto& item : dock.Items)
+      if (item->Window()) out.push_back(item.get());
+    return out;
+  }
+
+  DockItem* FirstIcon() {
+    for (auto& item : dock.Items)
+      if (item->Window() && !item->IsSeparator) return item.get();
+    return nullptr;
+  }
+
+  static POINT Centre(const DockItem& item) {
+    const RectF& r = item.DisplayRect;
+    return POINT{static_cast<LONG>((r.left + r.right) / 2), static_cast<LONG>((r.top + r.bottom) / 2)};
+  }
+
+  FrameStats& Stats() { return dock.Frame.Stats; }
+
+  FrameInput input;
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  Dock dock{Options(sandbox, &input)};
+};
+
+TEST_F(FrameTest, PointerSweepWithoutZoomOnlyMovesWindows) {
+  ASSERT_GE(Drawable().size(), 3u);
+  FrameAt(POINT{0, 0}, true);
+  ASSERT_TRUE(IsWindowVisible(dock.MainWindow()));
+  const DockItem* first = FirstIcon();
+  const DockItem* last = Drawable().back();
+  const int y = Centre(*first).y;
+  const LONG from = static_cast<LONG>(first->DisplayRect.left), to = static_cast<LONG>(last->DisplayRect.right);
+
+  Stats() = FrameStats{};
+  int frames = 0, labelChanges = 0;
+  const DockBitmap* shown = nullptr;
+  for (LONG x = from; x < to; x += 5, ++frames) {
+    EXPECT_FALSE(FrameAt(POINT{x, y})) << "background recomposed at x " << x;
+    const DockItem* hovered = dock.HoveredItem;
+    const DockBitmap* label = hovered && hovered->LabelImage.IsValid() ? &hovered->LabelImage : nullptr;
+    if (label && label != shown) ++labelChanges;
+    shown = label;
+  }
+  EXPECT_EQ(Stats().BackgroundCompositions, 0u);
+  EXPECT_EQ(Stats().IconCompositions, 0u);
+  EXPECT_EQ(Stats().IconMoves, static_cast<uint64_t>(frames) * Drawable().size());
+  EXPECT_GT(labelChanges, 1);
+  EXPECT_EQ(Stats().TitleCompositions, static_cast<uint64_t>(labelChanges));
+  EXPECT_GT(Stats().TitleMoves, Stats().TitleCompositions);
+  EXPECT_EQ(Stats().FailedPushes, 0u);
+}
+
+TEST_F(FrameTest, BackgroundIsComposedOnlyWhenItsRectangleChanges) {
+  EXPECT_TRUE(FrameAt(POINT{0, 0}, true));
+  EXPECT_EQ(Stats().BackgroundCompositions, 1u);
+  const RECT placed = WindowRect(dock.MainWindow());
+  EXPECT_TRUE(EqualRect(&placed, &dock.BackgroundRect));
+  EXPECT_FALSE(FrameAt(POINT{0, 0}));
+  EXPECT_FALSE(FrameAt(POINT{0, 0}));
+  EXPECT_EQ(Stats().BackgroundCompositions, 1u);
+
+  dock.Skin.OutsideBorder = RECT{6, 6, 6, 6};
+  EXPECT_TRUE(FrameAt(POINT{0, 0}));
+  EXPECT_EQ(Stats().BackgroundCompositions, 2u);
+  const RECT grown = WindowRect(dock.MainWindow());
+  EXPECT_EQ(grown.right - grown.left, placed.right - placed.left + 4);
+}
+
+TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
+  auto items = Drawable();
+  ASSERT_GE(items.size(), 3u);
+  for (DockItem* item : items) DrawItemWindow(dock, *item, true);
+  Stats() = FrameStats{};
+
+  DockItem& grown = *items[0];
+  grown.DisplayRect.right += 12;
+  grown.DisplayRect.bottom += 12;
+  grown.DisplaySize += 12;
+  DockItem& moved = *items[1];
+  moved.DisplayRect.left += 3;
+  moved.DisplayRect.right += 3;
+  for (DockItem* item : items) EXPECT_TRUE(DrawItemWindow(dock, *item, false));
+  EXPECT_EQ(Stats().IconCompositions, 1u);
+  EXPECT_EQ(Stats().IconMoves, items.size() - 1);
+  EXPECT_EQ(WindowRect(grown.Window()).bottom - WindowRect(grown.Window()).top, static_cast<LONG>(kIcon) + 12);
+  EXPECT_EQ(WindowRect(moved.Window()).left, static_cast<LONG>(moved.DisplayRect.left));
+
+  // A running flag that changed is new content, shown only while "ShowRunning" is on.
+  DockItem& icon = *FirstIcon();
+  icon.Running = true;
+  DrawItemWindow(dock, icon, false);
+  EXPECT_EQ(Stats().IconCompositions, 1u);
+  dock.Settings.ShowRunning = true;
+  DrawItemWindow(dock, icon, false);
+  EXPECT_EQ(Stats().IconCompositions, 2u);
+}
+
+struct PadCase {
+  int side;
+  RECT grow;  // added to the display rectangle: left, top, right, bottom
+};
+
+TEST_F(FrameTest, RunningIconGetsFivePixelsOnTheScreenEdgeSide) {
+  const PadCase cases[] = {
+      {SideTop, {0, -5, 0, 0}},
+      {SideBottom, {0, 0, 0, 5}},
+      {SideLeft, {-5, 0, 0, 0}},
+      {SideRight, {0, 0, 5, 0}},
+  };
+  DockItem& icon = *FirstIcon();
+  icon.Running = icon.WasRunning = true;
+  dock.Settings.ShowRunning = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    dock.Settings.Side = c.side;
+    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    const RECT d = ToRect(icon.DisplayRect);
+    const RECT want{d.left + c.grow.left, d.top + c.grow.top, d.right + c.grow.right, d.bottom + c.grow.bottom};
+    const RECT got = WindowRect(icon.Window());
+    EXPECT_TRUE(EqualRect(&got, &want)) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+  }
+}
+
+struct AlphaCase {
+  const char* what;
+  int opacity;
+  bool zoomOpaque;
+  float displaySize;
+  float moveProgress;  // below 1: flying in
+  bool separator;
+  int want;
+};
+
+TEST_F(FrameTest, ConstantAlphaFollowsOpacityZoomAndFlyIn) {
+  const AlphaCase cases[] = {
+      {"at rest", 50, true, 48, 1, false, 127},
+      {"full zoom", 50, true, 112, 1, false, 255},
+      {"half zoom", 50, true, 80, 1, false, 191},
+      {"beyond full zoom", 50, true, 130, 1, false, 255},
+      {"zoom without ZoomOpaque", 50, false, 112, 1, false, 127},
+      {"opaque icons", 100, true, 48, 1, false, 255},
+      {"fly-in starts at 127", 100, true, 48, 0, false, 127},
+      {"fly-in half way", 100, true, 48, 0.5f, false, 191},
+      {"fly-in never above the icon's alpha", 20, false, 48, 0, false, 51},
+      {"separator", 20, false, 48, 1, true, 255},
+      {"opacity out of range", 250, false, 48, 1, false, 255},
+  };
+  dock.Settings.IconMax = 112;
+  DockItem& icon = *FirstIcon();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dock.Settings.IconOpacity = c.opacity;
+    dock.Settings.ZoomOpaque = c.zoomOpaque;
+    icon.DisplaySize = c.displaySize;
+    icon.MoveProgress = c.moveProgress;
+    icon.FlyIn = c.moveProgress < 1;
+    icon.IsSeparator = c.separator;
+    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    EXPECT_EQ(Stats().LastPushWindow, icon.Window());
+    EXPECT_EQ(Stats().LastPushAlpha, c.want);
+  }
+}
+
+TEST_F(FrameTest, IconIsPremultipliedAndPressedIconIsDarker) {
+  DockItem& icon = *FirstIcon();
+  icon.DisplayImage.Attach(Solid(48, 48, Gdiplus::Color(128, 200, 100, 40)));
+  dock.Settings.IconQuality = 0;
+  Stats().KeepPictures = true;
+  ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+  ASSERT_EQ(Stats().LastPicture.size(), 48u * 48u);
+  auto channels = [](uint32_t p) {
+    return std::vector<int>{int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+  };
+  const auto plain = channels(Stats().LastPicture[24 * 48 + 24]);
+  EXPECT_EQ(plain[0], 128);
+  EXPECT_NEAR(plain[1], 100, 2);  // 200 x 128 / 255
+  EXPECT_NEAR(plain[2], 50, 2);
+  EXPECT_NEAR(plain[3], 20, 2);
+
+  icon.Pressed = true;  // the frame forces pressed icons
+  ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+  const auto pressed = channels(Stats().LastPicture[24 * 48 + 24]);
+  EXPECT_EQ(pressed[0], 128);
+  EXPECT_NEAR(pressed[1], 75, 2);
+  EXPECT_NEAR(pressed[2], 38, 2);
+}
+
+// Four solid quarters: top-left red, top-right green, bottom-left blue, bottom-right half
+// transparent white.
+Gdiplus::Bitmap* Quarters(int w, int h) {
+  auto* b = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  Gdiplus::Graphics g(b);
+  g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  const Gdiplus::Color colours[] = {Gdiplus::Color(255, 255, 0, 0), Gdiplus::Color(255, 0, 255, 0),
+                                    Gdiplus::Color(255, 0, 0, 255), Gdiplus::Color(128, 255, 255, 255)};
+  for (int i = 0; i < 4; ++i) {
+    Gdiplus::SolidBrush brush(colours[i]);
+    g.FillRectangle(&brush, (i % 2) * w / 2, (i / 2) * h / 2, w / 2, h / 2);
+  }
+  return b;
+}
+
+// Every interpolation setting scales the picture the same way round, fitted and centred, and
+// premultiplied in the window's surface.
+TEST_F(FrameTest, ScaledIconKeepsOrientationAndProportionsAtEveryQuality) {
+  DockItem& icon = *FirstIcon();
+  icon.DisplayImage.Attach(Quarters(112, 56));
+  icon.DisplayRect = RectF{200, 10, 280, 90};
+  icon.DisplaySize = 80;  // magnified: the picture is scaled down from 112
+  Stats().KeepPictures = true;
+  for (int quality : {0, 1, 2}) {
+    SCOPED_TRACE(quality);
+    dock.Settings.IconQuality = quality;
+    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    ASSERT_EQ(Stats().LastPicture.size(), 80u * 80u);
+    auto at = [&](int x, int y) { return Stats().LastPicture[static_cast<size_t>(y) * 80 + x]; };
+    // 112 x 56 fitted into 80 x 80 is 80 x 40, from row 20 to row 60.
+    EXPECT_EQ(at(40, 5) >> 24, 0u);
+    EXPECT_EQ(at(40, 75) >> 24, 0u);
+    EXPECT_EQ(at(20, 30), 0xFFFF0000u);
+    EXPECT_EQ(at(60, 30), 0xFF00FF00u);
+    EXPECT_EQ(at(20, 50), 0xFF0000FFu);
+    const uint32_t half = at(60, 50);
+    EXPECT_EQ(half >> 24, 128u);
+    EXPECT_NEAR(static_cast<int>((half >> 16) & 255), 128, 1);
+    EXPECT_NEAR(static_cast<int>(half & 255), 128, 1);
+  }
+}
+
+TEST_F(FrameTest, TitleMovesForTheSameLabelAndStaysOnTheMonitor) {
+  FrameAt(POINT{0, 0}, true);
+  DockItem& icon = *FirstIcon();
+  icon.LabelImage.Attach(Solid(60, 20, Gdiplus::Color(255, 255, 255, 255)));
+  const POINT c = Centre(icon);
+  Stats() = FrameStats{};
+  FrameAt(c);
+  ASSERT_EQ(dock.HoveredItem, &icon);
+  EXPECT_EQ(Stats().TitleCompositions, 1u);
+  EXPECT_TRUE(IsWindowVisible(dock.TitleWindow));
+  EXPECT_EQ(dock.LastTitle, &icon.LabelImage);
+
+  FrameAt(POINT{c.x + 2, c.y});
+  EXPECT_EQ(Stats().TitleCompositions, 1u);
+  EXPECT_EQ(Stats().TitleMoves, 1u);
+
+  // A label drawn anew is composed again although it lives in the same place.
+  icon.Title = L"Another title";
+  RenderItemLabel(icon);
+  FrameAt(c);
+  EXPECT_EQ(Stats().TitleCompositions, 2u);
+
+  // Larger than the monitor: left and top edges on the monitor's, and cut to it.
+  icon.LabelImage.Attach(Solid(2000, 1000, Gdiplus::Color(255, 255, 255, 255)));
+  dock.LastTitle = nullptr;
+  FrameAt(Centre(icon));
+  ASSERT_EQ(dock.HoveredItem, &icon);
+  const RECT title = WindowRect(dock.TitleWindow);
+  EXPECT_TRUE(EqualRect(&title, &dock.MonitorRect))
+      << title.left << "," << title.top << "," << title.right << "," << title.bottom;
+
+  // Away from the dock the label goes.
+  input.Pointer = POINT{0, 800};
+  dock.Input = input;
+  dock.MouseOver = false;
+  RunFrame(dock, false, false);
+  EXPECT_FALSE(IsWindowVisible(dock.TitleWindow));
+  EXPECT_EQ(dock.LastTitle, nullptr);
+}
+
+TEST_F(FrameTest, DockHiddenByAFailureComesBackButNotWhenHiddenOnPurpose) {
+  HWND main = dock.MainWindow();
+  FrameAt(POINT{0, 0}, true);
+  ASSERT_TRUE(IsWindowVisible(main));
+
+  // A surface too large to make.
+  dock.Skin.OutsideBorder = RECT{40000, 40000, 40000, 40000};
+  FrameAt(POINT{0, 0});
+  EXPECT_EQ(Stats().FailedSurfaces, 1u);
+  EXPECT_FALSE(IsWindowVisible(main));
+  dock.Skin.OutsideBorder = RECT{4, 4, 4, 4};
+  FrameAt(POINT{0, 0});
+  EXPECT_TRUE(IsWindowVisible(main));
+
+  // A push the system refuses: the window is no layered window for a moment.
+  const LONG_PTR style = GetWindowLongPtrW(main, GWL_EXSTYLE);
+  SetWindowLongPtrW(main, GWL_EXSTYLE, style & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+  FrameAt(POINT{0, 0}, true);
+  EXPECT_GE(Stats().FailedPushes, 1u);
+  EXPECT_FALSE(IsWindowVisible(main));
+  SetWindowLongPtrW(main, GWL_EXSTYLE, style);
+  FrameAt(POINT{0, 0});
+  EXPECT_TRUE(IsWindowVisible(main));
+
+  ShowDock(dock, false);
+  const uint64_t frames = Stats().Frames;
+  FrameAt(POINT{0, 0}, true);
+  EXPECT_EQ(Stats().Frames, frames);
+  EXPECT_FALSE(IsWindowVisible(main));
+}
+
+TEST_F(FrameTest, IconHiddenForWantOfSizeComesBackButNotWhenHiddenOnPurpose) {
+  FrameAt(POINT{0, 0}, true);
+  DockItem& icon = *FirstIcon();
+  const RectF full = icon.DisplayRect;
+  icon.DisplayRect.bottom = icon.DisplayRect.top;
+  icon.DisplaySize = 0;
+  DrawItemWindow(dock, icon, false);
+  EXPECT_FALSE(IsWindowVisible(icon.Window()));
+
+  icon.DisplayRect = full;
+  icon.DisplaySize = kIcon;
+  EXPECT_TRUE(DrawItemWindow(dock, icon, false));
+  EXPECT_TRUE(IsWindowVisible(icon.Window()));
+
+  ShowWindow(icon.Window(), SW_HIDE);  // as a window item hands its place back
+  EXPECT_FALSE(DrawItemWindow(dock, icon, true));
+  EXPECT_FALSE(IsWindowVisible(icon.Window()));
+}
+
+TEST(FrameClickThrough, StyleFollowsThePointer) {
+  HWND w = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  SetClickThrough(w, false);
+  EXPECT_TRUE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+  EXPECT_TRUE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_LAYERED);
+  SetClickThrough(w, true);
+  EXPECT_FALSE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+  DestroyWindow(w);
+}
+
+}  // namespace
