@@ -51,8 +51,9 @@ TEST(DockWindows, MainTitleAndAnchorWindowsAsTheDockDeclaresThem) {
   EXPECT_TRUE(titleEx & WS_EX_TRANSPARENT) << "the label never takes the pointer";
   EXPECT_TRUE(GetWindowLongPtrW(dock.TitleWindow, GWL_STYLE) & WS_CHILD);
   EXPECT_TRUE(dock.Ready);
-  for (const auto& item : dock.Items)
+  for (const auto& item : dock.Items) {
     if (!item->Temporary) EXPECT_EQ(GetWindow(item->Window(), GW_OWNER), main);
+  }
 }
 
 TEST(DockWindows, TeardownLeavesNoWindowBehind) {

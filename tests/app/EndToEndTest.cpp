@@ -13,6 +13,25 @@ namespace {
 
 class ZelvaneProgram : public ::testing::Test {
 protected:
+  // Each run keeps its settings in its own program folder (the settings file wins over the
+  // registry), so a dock ended early by one test never leaves a recovery question for the next.
+  ZelvaneProgram() {
+    HANDLE f = CreateFileW((folder.path + L"\\Settings.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    const unsigned char bom[2] = {0xFF, 0xFE};
+    DWORD written = 0;
+    WriteFile(f, bom, 2, &written, nullptr);
+    CloseHandle(f);
+  }
+
+  // Waits until the dock is built: its main window shown and its item windows made.
+  static HWND WaitUntilReady(zvtest::ChildProcess& p) {
+    HWND main = zvtest::WaitForWindow(p.Id(), kMainClass, 15000, kMainTitle);
+    for (int i = 0; main && i < 500 && !IsWindowVisible(main); ++i) zvtest::PumpMessages(20);
+    zvtest::PumpMessages(200);
+    return main;
+  }
+
   std::wstring Exe() const { return folder.path + L"\\Zelvane.exe"; }
 
   // Starts the dock with another folder as its current directory.
@@ -58,7 +77,7 @@ TEST_F(ZelvaneProgram, ShowsItsWindowsAndEndsWithZeroOnQuitCommand) {
 
 TEST_F(ZelvaneProgram, SecondStartShowsTheRunningDockAndLeaves) {
   auto first = Start();
-  HWND main = zvtest::WaitForWindow(first->Id(), kMainClass, 15000, kMainTitle);
+  HWND main = WaitUntilReady(*first);
   ASSERT_NE(main, nullptr);
   ShowWindow(main, SW_HIDE);
   zvtest::PumpMessages(200);
@@ -96,6 +115,7 @@ TEST_F(ZelvaneProgram, WithoutTheHookLibraryTellsTheUserAndEndsNormally) {
   auto dock = Start();
   HWND box = zvtest::WaitForWindow(dock->Id(), L"#32770", 15000);
   ASSERT_NE(box, nullptr) << "no message box";
+  for (int i = 0; i < 250 && zvtest::DialogText(box).empty(); ++i) zvtest::PumpMessages(20);
   EXPECT_EQ(zvtest::DialogText(box), L"Couldn't Load Zelvane.dll");
   wchar_t caption[64] = {L'?'};
   GetWindowTextW(box, caption, 64);
@@ -118,7 +138,7 @@ TEST_F(ZelvaneProgram, RestoresWindowsThatAnEarlierRunLeftInTheDock) {
   ASSERT_TRUE(IsIconic(stray));
 
   auto dock = Start();
-  HWND main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
+  HWND main = WaitUntilReady(*dock);
   ASSERT_NE(main, nullptr);
   for (int i = 0; i < 250 && IsIconic(stray); ++i) zvtest::PumpMessages(20);
   EXPECT_FALSE(IsIconic(stray));

@@ -47,6 +47,9 @@ protected:
       item->DisplaySize = kIcon;
       x += kIcon;
     }
+    // Icons are checked pixel by pixel: no skin tile behind them, and counts start here.
+    dock.Skin.TileImage.Reset();
+    dock.Frame.Stats = FrameStats{};
   }
 
   static DockOptions Options(const zvtest::RegistrySandbox& sandbox, FrameInput* input) {
