@@ -6,16 +6,22 @@
 #   and ends everything it started.
 # Options: --seconds N (headless: how long to wait before the screenshot, default 8)
 #          --shot PATH (headless: where to save it, default build/screenshot.png)
+#          --side 0..3 (the screen edge: 0 top, 1 bottom, 2 left, 3 right; stored as "Side")
+#          --edges     (headless: one screenshot per edge, build/screenshot-<edge>.png)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ZV_BUILD_DIR:-$ROOT/build}"
 export ZV_BUILD_DIR="$BUILD"
 SECONDS_BEFORE_SHOT=8
 SHOT="$BUILD/screenshot.png"
+SIDE=""
+EDGES=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) SECONDS_BEFORE_SHOT="$2"; shift 2 ;;
     --shot) SHOT="$2"; shift 2 ;;
+    --side) SIDE="$2"; shift 2 ;;
+    --edges) EDGES=1; shift ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -33,18 +39,50 @@ fi
 zv_boot_prefix "$BUILD/wine-prefix-run"
 export WINEPREFIX="$BUILD/wine-prefix-run"
 
+set_side() {
+  wine reg add 'HKCU\Software\Zelvane' /v Side /t REG_SZ /d "$1" /f >/dev/null 2>&1
+}
+
 if [ "$headless" = 0 ]; then
+  if [ -n "$SIDE" ]; then set_side "$SIDE"; fi
   echo "run.sh: starting Zelvane on $DISPLAY (quit it from its menu or close it)"
   wine "$BUILD/Zelvane/Zelvane.exe" || true
   exit 0
 fi
 
-wine "$BUILD/Zelvane/Zelvane.exe" >/dev/null 2>&1 &
-DOCK_PID=$!
-sleep "$SECONDS_BEFORE_SHOT"
-# Put the pointer on the dock's row so the screenshot shows the magnification.
-xdotool mousemove 800 30 >/dev/null 2>&1 || true
-sleep 1
-import -display "$DISPLAY" -window root "$SHOT"
-echo "run.sh: screenshot of the running dock saved to $SHOT"
-kill "$DOCK_PID" >/dev/null 2>&1 || true
+# shoot SIDE FILE: starts the dock on that edge, rests the pointer on its row (so the shot
+# shows the magnification and a label), saves a screenshot and ends the dock.
+shoot() {
+  local side="$1" file="$2" x=800 y=30
+  if [ -n "$side" ]; then set_side "$side"; fi
+  case "$side" in
+    1) x=800; y=875 ;;
+    2) x=30; y=430 ;;
+    3) x=1570; y=430 ;;
+  esac
+  xdotool mousemove 5 450 >/dev/null 2>&1 || true
+  wine "$BUILD/Zelvane/Zelvane.exe" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$SECONDS_BEFORE_SHOT"
+  xdotool mousemove "$x" "$y" >/dev/null 2>&1 || true
+  sleep 0.3
+  xdotool mousemove $((x + 2)) $((y + 1)) >/dev/null 2>&1 || true
+  sleep 1
+  import -display "$DISPLAY" -window root "$file"
+  echo "run.sh: screenshot of the running dock saved to $file"
+  # End the dock and the prefix's server, then bring the server back for the next shot.
+  kill "$pid" >/dev/null 2>&1 || true
+  wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$WINEPREFIX" wineserver -p >/dev/null 2>&1 || true
+  WINEPREFIX="$WINEPREFIX" timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+if [ "$EDGES" = 1 ]; then
+  names=(top bottom left right)
+  for side in 0 1 2 3; do
+    shoot "$side" "$BUILD/screenshot-${names[$side]}.png"
+  done
+  set_side 0
+else
+  shoot "$SIDE" "$SHOT"
+fi
