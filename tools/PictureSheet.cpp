@@ -8,6 +8,7 @@
 // runs it under Wine.
 
 #include "appearance/Gdiplus.h"
+#include "appearance/ImageFile.h"
 #include "appearance/ImageLoader.h"
 
 #include <memory>
@@ -24,16 +25,6 @@ std::wstring WindowsPath(const char* unixPath) {
   return w;
 }
 
-CLSID PngEncoder() {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::vector<BYTE> buffer(size);
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i)
-    if (std::wstring(codecs[i].MimeType) == L"image/png") return codecs[i].Clsid;
-  return CLSID{};
-}
 
 std::vector<std::wstring> PicturesIn(const std::wstring& folder) {
   std::vector<std::wstring> out;
@@ -98,8 +89,7 @@ int wmain(int argc, wchar_t** argv) {
       g.DrawImage(small.Get(), bx + (kCell - s.cx) / 2, by + kCell + kGap / 2 + (kSmall - s.cy) / 2, s.cx, s.cy);
     }
   }
-  const CLSID png = PngEncoder();
-  const bool saved = sheet.Save(output.c_str(), &png, nullptr) == Gdiplus::Ok;
+  const bool saved = SavePng(sheet, output);
   wprintf(L"%ls: %d pictures, %d not loaded\n", saved ? output.c_str() : L"(not saved)", static_cast<int>(refs.size()),
           failures);
   return saved && failures == 0 ? 0 : 1;

@@ -9,6 +9,7 @@
 // under Wine.
 
 #include "appearance/Gdiplus.h"
+#include "appearance/ImageFile.h"
 #include "appearance/Skin.h"
 #include "appearance/SkinDraw.h"
 #include "appearance/SkinFormats.h"
@@ -49,16 +50,6 @@ std::vector<std::wstring> SkinNames() {
   return names;
 }
 
-CLSID PngEncoder() {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::vector<BYTE> buffer(size);
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i)
-    if (wcscmp(codecs[i].MimeType, L"image/png") == 0) return codecs[i].Clsid;
-  return CLSID{};
-}
 
 // A transparent surface set up as the frame composition sets up its own.
 struct Surface {
@@ -204,8 +195,7 @@ bool DrawSheet(const std::wstring& name, const std::wstring& file) {
          12);
     wprintf(L"  %-6ls %ls\n", kSideName[side], sizes.c_str());
   }
-  const CLSID png = PngEncoder();
-  return sheetBitmap.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
+  return SavePng(sheetBitmap, file);
 }
 
 }  // namespace

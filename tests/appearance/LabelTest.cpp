@@ -1,3 +1,4 @@
+#include "appearance/ImageFile.h"
 #include "appearance/Label.h"
 #include "support/TestSupport.h"
 
@@ -46,11 +47,6 @@ Gdiplus::Bitmap* Solid(int w, int h, Gdiplus::Color colour) {
   return b;
 }
 
-bool SavePng(Gdiplus::Bitmap& b, const wchar_t* path) {
-  // The PNG encoder of GDI+.
-  static const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-  return b.Save(path, &png, nullptr) == Gdiplus::Ok;
-}
 
 class LabelTest : public ::testing::Test {
 protected:

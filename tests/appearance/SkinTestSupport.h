@@ -4,6 +4,7 @@
 
 #include "appearance/DockBitmap.h"
 #include "appearance/Gdiplus.h"
+#include "appearance/ImageFile.h"
 #include "appearance/Skin.h"
 #include "support/TestSupport.h"
 
@@ -84,16 +85,6 @@ struct Canvas {
   Gdiplus::Graphics g;
 };
 
-inline CLSID PngEncoder() {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::vector<BYTE> buffer(size);
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i)
-    if (wcscmp(codecs[i].MimeType, L"image/png") == 0) return codecs[i].Clsid;
-  return CLSID{};
-}
 
 // Creates every folder on the way to a relative file path.
 inline void MakeFoldersFor(const std::wstring& file) {
@@ -122,8 +113,7 @@ inline void WriteText(const std::wstring& file, const std::wstring& text) {
 inline void WritePng(const std::wstring& file, int w, int h, const Paint& paint) {
   MakeFoldersFor(file);
   auto b = MakeBitmap(w, h, paint);
-  const CLSID png = PngEncoder();
-  b->Save(file.c_str(), &png, nullptr);
+  SavePng(*b, file);
 }
 
 inline Paint Solid(ARGB c) {
