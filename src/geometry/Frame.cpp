@@ -293,6 +293,7 @@ bool PushBackground(Dock& dock, const RectF& S) {
     dock.LastBackgroundRect = RectF{nan, nan, nan, nan};
     return false;
   };
+  const double started = Milliseconds();
   Surface surface(size.cx, size.cy);
   if (!surface.Ok()) {
     ++dock.Frame.Stats.FailedSurfaces;
@@ -304,6 +305,7 @@ bool PushBackground(Dock& dock, const RectF& S) {
   g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
   if (dock.Skin.BackgroundImage.IsValid() && dock.Settings.ThemeOpacity != 0) DrawSkinBackground(dock, g);
   ++dock.Frame.Stats.BackgroundCompositions;
+  dock.Frame.Stats.BackgroundMs += Milliseconds() - started;
   if (!Push(dock, main, surface, point, size, POINT{0, 0}, 255)) return fail();
   dock.Frame.MainHiddenAfterFailure = false;
   ShowIfHidden(main);

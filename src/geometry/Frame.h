@@ -31,6 +31,7 @@ struct FrameStats {
   double DrawMs = 0;                    // time spent making and drawing icon surfaces
   double PushMs = 0;                    // time spent in UpdateLayeredWindow
   double MoveMs = 0;                    // time spent placing windows without a picture
+  double BackgroundMs = 0;              // time spent making and drawing background surfaces
   // When set, every push leaves a copy of its premultiplied pixels (0xAARRGGBB, top row first).
   bool KeepPictures = false;
   std::vector<uint32_t> LastPicture;
