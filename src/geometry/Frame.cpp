@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -147,6 +148,99 @@ void SetQuality(Gdiplus::Graphics& g, int quality) {
   }
 }
 
+}  // namespace
+
+// The tile picture drawn at w x h, premultiplied, rows top-down; each kept for the tile picture,
+// grid and interpolation it was drawn with.
+struct TilePictures {
+  uint64_t Source = 0;
+  std::map<std::pair<int, int>, std::vector<uint32_t>> Sizes;
+  size_t Bytes = 0;
+};
+
+namespace {
+
+// Keeps the cache of tile pictures to a few megabytes: a zoom needs one per icon size.
+constexpr size_t kTileCacheBytes = 8u << 20;
+
+// What a drawn tile depends on besides its size: the picture's pixels, its grid and the
+// interpolation. Read on every composition, so a picture changed in place is never mistaken.
+uint64_t TileSource(const SkinState& skin, int quality) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  Gdiplus::Bitmap* picture = skin.TileImage.Get();
+  const int pw = skin.TileImage.Width(), ph = skin.TileImage.Height();
+  mix(static_cast<uint64_t>(pw));
+  mix(static_cast<uint64_t>(ph));
+  mix(static_cast<uint64_t>(quality));
+  for (int n = 0; n < 9; ++n) {
+    const RECT r = skin.TileGrid.ImagePiece(n);
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(r.left)) | (static_cast<uint64_t>(static_cast<uint32_t>(r.top)) << 32));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(r.right)) | (static_cast<uint64_t>(static_cast<uint32_t>(r.bottom)) << 32));
+  }
+  Gdiplus::Rect all(0, 0, pw, ph);
+  Gdiplus::BitmapData data{};
+  if (!picture || picture->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+    return 0;  // never a valid fingerprint: drawn through GDI+ every time
+  for (int y = 0; y < ph; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+    for (int x = 0; x < pw; ++x) mix(row[x]);
+  }
+  picture->UnlockBits(&data);
+  return h ? h : 1;
+}
+
+// The tile drawn into a w x h picture as DrawSkinTile draws it into an icon surface; null
+// when it cannot be drawn (the caller then draws the tile itself).
+const std::vector<uint32_t>* TilePicture(Dock& dock, int w, int h) {
+  if (w <= 0 || h <= 0 || w > 1024 || h > 1024) return nullptr;
+  std::shared_ptr<TilePictures>& cache = dock.Frame.Tiles;
+  if (!cache) cache = std::make_shared<TilePictures>();
+  const uint64_t source = TileSource(dock.Skin, dock.Settings.IconQuality);
+  if (source == 0) return nullptr;
+  if (source != cache->Source || cache->Bytes > kTileCacheBytes) {
+    cache->Sizes.clear();
+    cache->Bytes = 0;
+    cache->Source = source;
+  }
+  const auto key = std::make_pair(w, h);
+  auto found = cache->Sizes.find(key);
+  if (found != cache->Sizes.end()) return &found->second;
+
+  Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppPARGB);
+  if (bitmap.GetLastStatus() != Gdiplus::Ok) return nullptr;
+  {
+    Gdiplus::Graphics g(&bitmap);
+    if (g.GetLastStatus() != Gdiplus::Ok) return nullptr;
+    g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    g.Clear(Gdiplus::Color(0, 0, 0, 0));
+    SetQuality(g, dock.Settings.IconQuality);
+    DrawSkinTile(dock, g, RECT{0, 0, w, h});
+  }
+  Gdiplus::Rect all(0, 0, w, h);
+  Gdiplus::BitmapData data{};
+  if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) return nullptr;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&pixels[static_cast<size_t>(y) * w], static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                static_cast<size_t>(w) * 4);
+  bitmap.UnlockBits(&data);
+  cache->Bytes += pixels.size() * 4;
+  return &cache->Sizes.emplace(key, std::move(pixels)).first->second;
+}
+
+// Copies a w x h premultiplied picture into the surface at (x, y), clipped to the surface.
+void CopyInto(Surface& surface, const std::vector<uint32_t>& pixels, int x, int y, int w, int h) {
+  const int left = std::max(x, 0), right = std::min(x + w, surface.Width());
+  if (right <= left) return;
+  for (int row = std::max(y, 0); row < std::min(y + h, surface.Height()); ++row)
+    std::memcpy(surface.Row(row) + left, &pixels[static_cast<size_t>(row - y) * w + (left - x)],
+                static_cast<size_t>(right - left) * 4);
+}
+
 // The constant alpha of an icon window (0..255): "IconOpacity", rising to opaque with the
 // magnification under "ZoomOpaque", lowered during a fly-in and a drag, never above the first.
 BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
@@ -167,10 +261,11 @@ BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
   return static_cast<BYTE>(std::clamp(std::min(alpha, a), 0, 255));
 }
 
-// Draws a picture scaled into `dest` of an empty surface with bilinear sampling, straight
-// into the premultiplied DIB rows. The same pixels through this Wine's GDI+ cost about ten
-// times as much, and icons are scaled on every frame of a zoom. Edges are clamped, not faded.
-bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest) {
+// Draws a picture scaled into `dest` with bilinear sampling, straight into the premultiplied
+// DIB rows: over what is there (source over) or, on an empty surface, as it is. The same
+// pixels through this Wine's GDI+ cost about ten times as much, and icons are scaled on every
+// frame of a zoom. Edges are clamped, not faded. Only before GDI+ has drawn into the surface.
+bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest, bool over) {
   Gdiplus::Bitmap* source = picture.Get();
   const int pw = picture.Width(), ph = picture.Height();
   const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
@@ -221,6 +316,18 @@ bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest
         const uint32_t bottom = blend(r1[tx.i0], r1[tx.i1], tx.w, shift);
         pixel |= ((top * (256 - ty.w) + bottom * ty.w + 32768) >> 16) << shift;
       }
+      if (over) {
+        const uint32_t keep = 255 - (pixel >> 24), under = out[x];
+        if (keep == 255) continue;
+        if (keep != 0) {
+          uint32_t mixed = 0;
+          for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t c = ((pixel >> shift) & 255) + (((under >> shift) & 255) * keep + 127) / 255;
+            mixed |= std::min<uint32_t>(c, 255) << shift;
+          }
+          pixel = mixed;
+        }
+      }
       out[x] = pixel;
     }
   }
@@ -239,8 +346,15 @@ void DrawIconContent(Dock& dock, DockItem& item, Surface& surface, int ix, int i
                      bool running) {
   Gdiplus::Graphics& g = surface.Graphics();
   const bool tile = dock.Skin.TileImage.IsValid();
+  // Whether GDI+ has drawn into the surface yet: pixels are only written directly before.
+  bool gdiplusDrew = false;
   if (tile) {
-    DrawSkinTile(dock, g, RECT{ix, iy, ix + w, iy + h});
+    if (const std::vector<uint32_t>* picture = TilePicture(dock, w, h)) {
+      CopyInto(surface, *picture, ix, iy, w, h);
+    } else {
+      DrawSkinTile(dock, g, RECT{ix, iy, ix + w, iy + h});
+      gdiplusDrew = true;
+    }
     g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
   }
   const Gdiplus::InterpolationMode mode = g.GetInterpolationMode();
@@ -259,8 +373,8 @@ void DrawIconContent(Dock& dock, DockItem& item, Surface& surface, int ix, int i
     const int pw = picture.Width(), ph = picture.Height();
     RECT fit = CenterFitRect(pw, ph, w, h);
     OffsetRect(&fit, ix, iy);
-    const bool direct = !tile && !pressed && g.GetInterpolationMode() == Gdiplus::InterpolationModeBilinear;
-    if (!direct || !ScaleBilinear(surface, picture, fit))
+    const bool direct = !gdiplusDrew && !pressed && g.GetInterpolationMode() == Gdiplus::InterpolationModeBilinear;
+    if (!direct || !ScaleBilinear(surface, picture, fit, tile))
       g.DrawImage(picture.Get(), Gdiplus::Rect(fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top), 0, 0, pw,
                   ph, Gdiplus::UnitPixel, pressed ? &attributes : nullptr);
   }

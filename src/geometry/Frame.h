@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct Dock;
@@ -37,6 +38,9 @@ struct FrameStats {
   std::vector<uint32_t> LastPicture;
 };
 
+// The skin tile drawn at the icon sizes shown lately (kept by the frame composition).
+struct TilePictures;
+
 // Frame state kept on the dock between frames, besides the caches the geometry fields hold.
 struct FrameState {
   FrameStats Stats;
@@ -45,6 +49,9 @@ struct FrameState {
   bool MainHiddenAfterFailure = false;
   // Where the title picture was last pushed from: the clipped part of the label shown.
   RECT TitleSource{0, 0, 0, 0};
+  // A zoom shows the same few dozen icon sizes over and over: the tile behind the icons is
+  // drawn once per size and copied after that.
+  std::shared_ptr<TilePictures> Tiles;
 };
 
 bool RunFrame(Dock& dock, bool poll, bool force);  // true when the background was recomposed

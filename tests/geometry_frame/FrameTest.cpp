@@ -298,6 +298,47 @@ TEST_F(FrameTest, ScaledIconKeepsOrientationAndProportionsAtEveryQuality) {
   }
 }
 
+// The skin tile lies under the icon at every size; a tile picture changed in place shows at the
+// next composition (tiles drawn once per size must not outlive the picture they came from).
+TEST_F(FrameTest, TileLiesUnderTheIconAndFollowsItsPicture) {
+  DockItem& icon = *FirstIcon();
+  dock.Skin.TileImage.Attach(Solid(48, 48, Gdiplus::Color(255, 255, 0, 0)));
+  dock.Skin.TileGrid.SetImageRect(0, 0, 48, 48);
+  dock.Skin.TileGrid.SetInsets(8, 8, 8, 8);
+  // A wide half-transparent blue picture: fitted into a square it leaves bands of bare tile.
+  icon.DisplayImage.Attach(Solid(96, 48, Gdiplus::Color(128, 0, 0, 255)));
+  Stats().KeepPictures = true;
+  auto channels = [](uint32_t p) {
+    return std::vector<int>{int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+  };
+  auto expectNear = [](const std::vector<int>& got, const std::vector<int>& want) {
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 2) << "channel " << i;
+  };
+  for (const bool changeTile : {false, true}) {
+    if (changeTile) {
+      Gdiplus::Graphics g(dock.Skin.TileImage.Get());
+      g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+      Gdiplus::SolidBrush green(Gdiplus::Color(255, 0, 255, 0));
+      g.FillRectangle(&green, 0, 0, 48, 48);
+    }
+    const std::vector<int> bare = changeTile ? std::vector<int>{255, 0, 255, 0} : std::vector<int>{255, 255, 0, 0};
+    const std::vector<int> under = changeTile ? std::vector<int>{255, 0, 127, 128} : std::vector<int>{255, 127, 0, 128};
+    // At rest (drawn through GDI+) and magnified (scaled straight into the surface), twice
+    // each: the second time from the tiles kept for that size.
+    for (const int size : {48, 80, 48, 80}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << (changeTile ? ", green tile" : ", red tile"));
+      icon.DisplayRect = RectF{200, 10, 200.0f + size, 10.0f + size};
+      icon.DisplaySize = static_cast<float>(size);
+      ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+      ASSERT_EQ(Stats().LastPicture.size(), static_cast<size_t>(size) * size);
+      auto at = [&](int x, int y) { return channels(Stats().LastPicture[static_cast<size_t>(y) * size + x]); };
+      expectNear(at(size / 2, 2), bare);
+      expectNear(at(size / 2, size - 3), bare);
+      expectNear(at(size / 2, size / 2), under);
+    }
+  }
+}
+
 TEST_F(FrameTest, TitleMovesForTheSameLabelAndStaysOnTheMonitor) {
   FrameAt(POINT{0, 0}, true);
   DockItem& icon = *FirstIcon();
