@@ -473,6 +473,14 @@ bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
     }
   } else if (moveOnly) {
     moveOnly = Horizontal(dock) ? d.Height() == item.DrawnRect.Height() : d.Width() == item.DrawnRect.Width();
+    // A size that changed by less than a pixel gives the same picture when the picture's
+    // whole-pixel size, its alpha and its interpolation are unchanged: the window only moves.
+    // A zoom passes through such sizes on most frames near the top and the foot of its curve.
+    const RectF& was = item.DrawnRect;
+    if (!moveOnly && static_cast<int>(d.right - d.left) == static_cast<int>(was.right - was.left) &&
+        static_cast<int>(d.bottom - d.top) == static_cast<int>(was.bottom - was.top) &&
+        IconAlpha(dock, item, dragged) == item.DrawnAlpha && (item.DisplaySize == dock.BaseIconSize) == item.DrawnAtRest)
+      moveOnly = true;
   }
   if (moveOnly) {
     const double started = Milliseconds();
@@ -543,6 +551,8 @@ bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
   ShowIfHidden(window);
   item.HiddenAfterFailedPush = false;
   item.Drawn = pushed;
+  item.DrawnAlpha = alpha;
+  item.DrawnAtRest = item.DisplaySize == dock.BaseIconSize;
   return true;
 }
 

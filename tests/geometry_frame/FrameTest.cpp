@@ -166,6 +166,43 @@ TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
   EXPECT_EQ(Stats().IconCompositions, 2u);
 }
 
+// A size that changed by less than a pixel keeps the picture unless its alpha changes with it.
+TEST_F(FrameTest, SubPixelGrowthOnlyMovesUnlessThePictureChanges) {
+  struct Case {
+    const char* what;
+    float from, to;
+    int opacity;
+    bool composed;
+  };
+  const Case cases[] = {
+      {"same whole-pixel size", 80.2f, 80.7f, 100, false},
+      {"next whole-pixel size", 80.7f, 81.1f, 100, true},
+      {"same size, alpha rises with the zoom", 80.2f, 80.7f, 50, true},
+      {"leaves the resting size", 48.0f, 48.5f, 100, true},
+  };
+  dock.Settings.IconMax = 112;
+  dock.Settings.ZoomOpaque = true;
+  DockItem& icon = *FirstIcon();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dock.Settings.IconOpacity = c.opacity;
+    auto place = [&](float size) {
+      icon.DisplayRect = RectF{200, 10, 200 + size, 10 + size};
+      icon.DisplaySize = size;
+    };
+    place(c.from);
+    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    Stats() = FrameStats{};
+    place(c.to);
+    icon.DisplayRect.left += 3;
+    icon.DisplayRect.right += 3;
+    ASSERT_TRUE(DrawItemWindow(dock, icon, false));
+    EXPECT_EQ(Stats().IconCompositions, c.composed ? 1u : 0u);
+    EXPECT_EQ(WindowRect(icon.Window()).left, 203);
+    EXPECT_EQ(WindowRect(icon.Window()).right - WindowRect(icon.Window()).left, static_cast<LONG>(c.composed ? c.to : c.from));
+  }
+}
+
 struct PadCase {
   int side;
   RECT grow;  // added to the display rectangle: left, top, right, bottom
