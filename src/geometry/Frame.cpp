@@ -232,6 +232,145 @@ const std::vector<uint32_t>* TilePicture(Dock& dock, int w, int h) {
   return &cache->Sizes.emplace(key, std::move(pixels)).first->second;
 }
 
+}  // namespace
+
+struct BackgroundStrip {
+  uint64_t Source = 0;                 // fingerprint of everything but the span along the dock
+  LONG From = 0, To = 0;               // screen span along the dock that the pixels cover
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;        // premultiplied, rows top-down
+};
+
+namespace {
+
+void MixPicture(uint64_t& h, const DockBitmap& bitmap) {
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  const int pw = bitmap.Width(), ph = bitmap.Height();
+  mix(static_cast<uint64_t>(pw));
+  mix(static_cast<uint64_t>(ph));
+  Gdiplus::Bitmap* picture = bitmap.Get();
+  Gdiplus::Rect all(0, 0, pw, ph);
+  Gdiplus::BitmapData data{};
+  if (!picture || picture->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+    h = 0;
+    return;
+  }
+  for (int y = 0; y < ph; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+    for (int x = 0; x < pw; ++x) mix(row[x]);
+  }
+  picture->UnlockBits(&data);
+}
+
+// Composes the background of `rect` (screen pixels) into the empty surface by copying from a
+// strip drawn once by DrawSkinBackground over a wider span. Only for skins whose pieces along
+// the middle of the dock repeat from a screen-anchored origin and whose end pieces are
+// stretched: then every column (row on a vertical dock) is either an end column, the same at
+// every length, or a pattern column, the same at every screen position. False when the skin
+// or the rectangle does not allow it: the caller draws the background itself.
+bool ComposeFromStrip(Dock& dock, Surface& surface, const RECT& rect) {
+  const SkinState& skin = dock.Skin;
+  const DockSettings& settings = dock.Settings;
+  const SkinGrid& grid = skin.BackgroundGrid;
+  const bool horizontal = Horizontal(dock);
+  static constexpr int kMiddleH[] = {1, 3, 8}, kEndsH[] = {0, 2, 4, 5, 6, 7};
+  static constexpr int kMiddleV[] = {0, 2, 8}, kEndsV[] = {1, 3, 4, 5, 6, 7};
+  for (int n : horizontal ? kMiddleH : kMiddleV)
+    if (!(horizontal ? skin.TileX[n] : skin.TileY[n])) return false;
+  for (int n : horizontal ? kEndsH : kEndsV)
+    if (skin.TileX[n] || skin.TileY[n]) return false;
+  const RECT& in = grid.Insets;
+  if (in.left < 0 || in.top < 0 || in.right < 0 || in.bottom < 0) return false;
+  const LONG from = horizontal ? rect.left : rect.top, to = horizontal ? rect.right : rect.bottom;
+  const LONG head = horizontal ? in.left : in.top, tail = horizontal ? in.right : in.bottom;
+  if (to - from < head + tail) return false;
+  const int width = surface.Width(), height = surface.Height();
+
+  uint64_t source = 1469598103934665603ull;
+  auto mix = [&source](int64_t v) {
+    source ^= static_cast<uint64_t>(v);
+    source *= 1099511628211ull;
+  };
+  for (LONG v : {grid.ImageRect.left, grid.ImageRect.top, grid.ImageRect.right, grid.ImageRect.bottom, in.left, in.top,
+                 in.right, in.bottom, dock.MonitorRect.left, dock.MonitorRect.top, dock.MonitorRect.right,
+                 dock.MonitorRect.bottom})
+    mix(v);
+  for (int n = 0; n < 9; ++n) mix((skin.TileX[n] ? 1 : 0) | (skin.TileY[n] ? 2 : 0));
+  mix(skin.ScreenStretch);
+  mix(settings.Side);
+  mix(settings.ThemeOpacity);
+  // Across the dock the strip keeps the rectangle's own place.
+  mix(horizontal ? rect.top : rect.left);
+  mix(horizontal ? rect.bottom : rect.right);
+  MixPicture(source, skin.BackgroundImage);
+  if (source == 0) return false;
+
+  std::shared_ptr<BackgroundStrip>& strip = dock.Frame.Strip;
+  if (!strip) strip = std::make_shared<BackgroundStrip>();
+  if (strip->Source != source || from < strip->From || to > strip->To) {
+    // Drawn with room to spare, so a dock that grows a little draws nothing new.
+    constexpr LONG kSpare = 512;
+    LONG a = from - kSpare, b = to + kSpare;
+    if (strip->Source == source) {
+      a = std::min(a, strip->From);
+      b = std::max(b, strip->To);
+    }
+    if (b - a > 32768) return false;
+    const int sw = horizontal ? static_cast<int>(b - a) : width, sh = horizontal ? height : static_cast<int>(b - a);
+    Gdiplus::Bitmap bitmap(sw, sh, PixelFormat32bppPARGB);
+    if (bitmap.GetLastStatus() != Gdiplus::Ok) return false;
+    {
+      Gdiplus::Graphics g(&bitmap);
+      if (g.GetLastStatus() != Gdiplus::Ok) return false;
+      g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+      g.Clear(Gdiplus::Color(0, 0, 0, 0));
+      g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
+      g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
+      const RECT span = horizontal ? RECT{a, rect.top, b, rect.bottom} : RECT{rect.left, a, rect.right, b};
+      DrawSkinBackground(skin, settings, span, dock.MonitorRect, g);
+    }
+    Gdiplus::Rect all(0, 0, sw, sh);
+    Gdiplus::BitmapData data{};
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) return false;
+    strip->Pixels.assign(static_cast<size_t>(sw) * sh, 0);
+    for (int y = 0; y < sh; ++y)
+      std::memcpy(&strip->Pixels[static_cast<size_t>(y) * sw],
+                  static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, static_cast<size_t>(sw) * 4);
+    bitmap.UnlockBits(&data);
+    strip->Source = source;
+    strip->From = a;
+    strip->To = b;
+    strip->Width = sw;
+    strip->Height = sh;
+  }
+
+  // Position along the dock (0 = the rectangle's start) to position in the strip.
+  const LONG length = to - from, stripLength = strip->To - strip->From;
+  auto along = [&](LONG i) -> LONG {
+    if (i < head) return i;
+    if (i >= length - tail) return stripLength - (length - i);
+    return from + i - strip->From;
+  };
+  if (horizontal) {
+    if (width != length || height != strip->Height) return false;
+    for (int y = 0; y < height; ++y) {
+      uint32_t* out = surface.Row(y);
+      const uint32_t* row = &strip->Pixels[static_cast<size_t>(y) * strip->Width];
+      std::memcpy(out, row, static_cast<size_t>(head) * 4);
+      std::memcpy(out + head, row + along(head), static_cast<size_t>(length - head - tail) * 4);
+      std::memcpy(out + (length - tail), row + along(length - tail), static_cast<size_t>(tail) * 4);
+    }
+  } else {
+    if (height != length || width != strip->Width) return false;
+    for (int y = 0; y < height; ++y)
+      std::memcpy(surface.Row(y), &strip->Pixels[static_cast<size_t>(along(y)) * strip->Width], static_cast<size_t>(width) * 4);
+  }
+  return true;
+}
+
 // Copies a w x h premultiplied picture into the surface at (x, y), clipped to the surface.
 void CopyInto(Surface& surface, const std::vector<uint32_t>& pixels, int x, int y, int w, int h) {
   const int left = std::max(x, 0), right = std::min(x + w, surface.Width());
@@ -417,7 +556,9 @@ bool PushBackground(Dock& dock, const RectF& S) {
   g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
   g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
   g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
-  if (dock.Skin.BackgroundImage.IsValid() && dock.Settings.ThemeOpacity != 0) DrawSkinBackground(dock, g);
+  if (dock.Skin.BackgroundImage.IsValid() && dock.Settings.ThemeOpacity > 0 &&
+      !ComposeFromStrip(dock, surface, dock.BackgroundRect))
+    DrawSkinBackground(dock, g);
   ++dock.Frame.Stats.BackgroundCompositions;
   dock.Frame.Stats.BackgroundMs += Milliseconds() - started;
   if (!Push(dock, main, surface, point, size, POINT{0, 0}, 255)) return fail();

@@ -40,6 +40,8 @@ struct FrameStats {
 
 // The skin tile drawn at the icon sizes shown lately (kept by the frame composition).
 struct TilePictures;
+// The skin background drawn once over a stretch of the dock's path (kept by the frame composition).
+struct BackgroundStrip;
 
 // Frame state kept on the dock between frames, besides the caches the geometry fields hold.
 struct FrameState {
@@ -52,6 +54,9 @@ struct FrameState {
   // A zoom shows the same few dozen icon sizes over and over: the tile behind the icons is
   // drawn once per size and copied after that.
   std::shared_ptr<TilePictures> Tiles;
+  // Along the dock the background is its two ends and a screen-anchored pattern between them:
+  // a background drawn once over a wider stretch gives every narrower one by copying.
+  std::shared_ptr<BackgroundStrip> Strip;
 };
 
 bool RunFrame(Dock& dock, bool poll, bool force);  // true when the background was recomposed

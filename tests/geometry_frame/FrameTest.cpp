@@ -1,10 +1,13 @@
 #include "appearance/Label.h"
+#include "appearance/SkinDraw.h"
+#include "appearance/SkinLoader.h"
 #include "geometry/Frame.h"
 #include "geometry/Pointer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -135,6 +138,52 @@ TEST_F(FrameTest, BackgroundIsComposedOnlyWhenItsRectangleChanges) {
   EXPECT_EQ(Stats().BackgroundCompositions, 2u);
   const RECT grown = WindowRect(dock.MainWindow());
   EXPECT_EQ(grown.right - grown.left, placed.right - placed.left + 4);
+}
+
+// The background pushed for the dock equals the skin background drawn straight into its
+// rectangle, whatever its length and on either kind of edge, also after the rectangle moved.
+TEST_F(FrameTest, BackgroundPictureIsTheSkinBackgroundOfItsRectangle) {
+  ASSERT_TRUE(dock.Skin.BackgroundImage.IsValid());
+  Stats().KeepPictures = true;
+  for (const int side : {SideTop, SideLeft}) {
+    dock.Settings.Side = side;
+    ReloadSkin(dock);  // each edge has a picture of its own
+    for (const LONG grow : {0L, 30L, 7L, 300L}) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", grown by " << grow);
+      dock.Skin.OutsideBorder = RECT{4 + grow, 4 + grow / 2, 4, 4 + grow / 3};
+      ASSERT_TRUE(FrameAt(POINT{0, 0}, true));
+      ASSERT_EQ(Stats().LastPushWindow, dock.MainWindow());
+      const RECT r = dock.BackgroundRect;
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      ASSERT_EQ(Stats().LastPicture.size(), static_cast<size_t>(w) * h);
+      Gdiplus::Bitmap reference(w, h, PixelFormat32bppPARGB);
+      {
+        Gdiplus::Graphics g(&reference);
+        g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        g.Clear(Gdiplus::Color(0, 0, 0, 0));
+        g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
+        g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
+        DrawSkinBackground(dock, g);
+      }
+      Gdiplus::Rect all(0, 0, w, h);
+      Gdiplus::BitmapData data{};
+      ASSERT_EQ(reference.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data), Gdiplus::Ok);
+      int differing = 0;
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+        for (int x = 0; x < w; ++x) {
+          const uint32_t got = Stats().LastPicture[static_cast<size_t>(y) * w + x], want = row[x];
+          for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > 1) {
+              if (++differing <= 3) ADD_FAILURE() << "at " << x << "," << y << std::hex << ": " << got << " for " << want;
+              break;
+            }
+        }
+      }
+      reference.UnlockBits(&data);
+      EXPECT_EQ(differing, 0);
+    }
+  }
 }
 
 TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
