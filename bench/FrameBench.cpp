@@ -6,9 +6,8 @@
 //   bash scripts/build.sh
 //   (Xvfb, a booted prefix) wine build/bench/zv_bench_frame.exe [frames-per-size]
 //
-// Until the dock lays its items out itself, the benchmark places them: a row along the top
-// edge, magnified around the pointer by the dock's half-sine profile at full zoom. Once the
-// layout does it, RunFrame overwrites these rectangles with its own and the figures include it.
+// The dock lays the row out itself, magnified around the pointer at full zoom; the sweep runs
+// over the part of the row that lies on the screen, so the figures include the layout.
 #include "app/Dock.h"
 #include "appearance/Gdiplus.h"
 #include "appearance/Label.h"
@@ -27,7 +26,6 @@
 namespace {
 
 constexpr float kBase = 48, kMax = 112, kZoomWidth = 4;
-constexpr float kPi = 3.14159265f;
 
 double NowMs() {
   LARGE_INTEGER f, c;
@@ -80,40 +78,10 @@ Gdiplus::Bitmap* MakePicture(int seed) {
   return b;
 }
 
-// The dock's magnification at full zoom, as a pixel-column walk like the layout's: items grow
-// by the profile's share of their pixels and those beyond a column move away from the pointer.
-void PlaceRow(Dock& dock, const std::vector<DockItem*>& row, float origin, float pointer) {
-  const float span = kZoomWidth * kBase, amplitude = kMax - kBase, half = span * 0.5f;
-  const int first = static_cast<int>(std::floor(pointer - half)), last = static_cast<int>(std::ceil(pointer + half));
-  std::vector<float> steps;
-  float before = 0;
-  for (int p = first; p <= last; ++p) {
-    const float d = static_cast<float>(p) - pointer;
-    float v = 0;
-    if (d >= -half && d <= half) v = std::max(0.0f, std::sin((d + half) * kPi / span) * amplitude);
-    steps.push_back(v / kBase);
-    if (static_cast<float>(p) < pointer) before += v / kBase;
-  }
-  float left = origin;
-  for (DockItem* item : row) {
-    const float l = left, r = left + kBase;
-    float shift = -before, grow = 0;
-    for (int p = first; p <= last; ++p) {
-      const float s = steps[static_cast<size_t>(p - first)];
-      if (l > static_cast<float>(p)) shift += s;
-      else if (static_cast<float>(p) < r) grow += s;
-    }
-    const float size = kBase + grow;
-    item->DisplayRect = RectF{l + shift, 10, l + shift + size, 10 + size};
-    item->DisplaySize = size;
-    left = r;
-  }
-}
-
 struct Result {
   int items = 0, frames = 0;
   double median = 0, p95 = 0, mean = 0, worst = 0;
-  double surfaceMs = 0, drawMs = 0, pushMs = 0, moveMs = 0;
+  double surfaceMs = 0, drawMs = 0, pushMs = 0, moveMs = 0, backgroundMs = 0;
   double iconCompositions = 0, backgroundCompositions = 0, titleCompositions = 0, moves = 0, pushes = 0;
 };
 
@@ -161,10 +129,9 @@ Result Sweep(int count, int maxFrames) {
     row.resize(std::min<size_t>(row.size(), static_cast<size_t>(count)));
     res.items = static_cast<int>(row.size());
 
-    const float origin = 100, width = kBase * static_cast<float>(row.size());
+    float origin = 100, width = kBase * static_cast<float>(row.size());
     const float stepPx = 3;
     auto frameAt = [&](float x, bool force) {
-      PlaceRow(dock, row, origin, x);
       input.Pointer = POINT{static_cast<LONG>(x), 30};
       input.Now += 16;
       dock.Input = input;
@@ -173,6 +140,16 @@ Result Sweep(int count, int maxFrames) {
       RunFrame(dock, false, force);
     };
     frameAt(origin, true);
+    // The layout places the row itself (centred on the monitor): sweep the part of it that lies
+    // on the screen, where a pointer can be.
+    if (!row.empty()) {
+      const float left = std::max(row.front()->BaseRect.left, static_cast<float>(dock.MonitorRect.left));
+      const float right = std::min(row.back()->BaseRect.right, static_cast<float>(dock.MonitorRect.right));
+      if (right > left) {
+        origin = left;
+        width = right - left;
+      }
+    }
     // One sweep unmeasured first: the window system's first pictures of each window cost more.
     for (float x = origin; x < origin + width; x += stepPx * 4) frameAt(x, false);
     frameAt(origin, false);
@@ -204,6 +181,7 @@ Result Sweep(int count, int maxFrames) {
     res.drawMs = s.DrawMs / n;
     res.pushMs = s.PushMs / n;
     res.moveMs = s.MoveMs / n;
+    res.backgroundMs = s.BackgroundMs / n;
   }
   SetCurrentDirectoryW(previous);
   RemoveTree(folder);
@@ -232,9 +210,11 @@ int main(int argc, char** argv) {
                   r.frames, r.median, r.p95, r.mean, r.worst, r.iconCompositions, r.backgroundCompositions,
                   r.titleCompositions, r.moves, r.pushes);
     }
-    std::printf("where the time goes, per frame: making icon surfaces, making and drawing them, pushing, moving windows\n");
+    std::printf("where the time goes, per frame: making icon surfaces, making and drawing them, composing the "
+                "background, pushing (all windows), moving windows\n");
     for (const Result& r : results)
-      std::printf("%6d items: %7.3fms %7.3fms %7.3fms %7.3fms\n", r.items, r.surfaceMs, r.drawMs, r.pushMs, r.moveMs);
+      std::printf("%6d items: %7.3fms %7.3fms %7.3fms %7.3fms %7.3fms\n", r.items, r.surfaceMs, r.drawMs,
+                  r.backgroundMs, r.pushMs, r.moveMs);
     const Result& small = results.front();
     for (const Result& r : results) {
       const double itemRatio = static_cast<double>(r.items) / small.items;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -147,6 +148,238 @@ void SetQuality(Gdiplus::Graphics& g, int quality) {
   }
 }
 
+}  // namespace
+
+// The tile picture drawn at w x h, premultiplied, rows top-down; each kept for the tile picture,
+// grid and interpolation it was drawn with.
+struct TilePictures {
+  uint64_t Source = 0;
+  std::map<std::pair<int, int>, std::vector<uint32_t>> Sizes;
+  size_t Bytes = 0;
+};
+
+namespace {
+
+// Keeps the cache of tile pictures to a few megabytes: a zoom needs one per icon size.
+constexpr size_t kTileCacheBytes = 8u << 20;
+
+// What a drawn tile depends on besides its size: the picture's pixels, its grid and the
+// interpolation. Read on every composition, so a picture changed in place is never mistaken.
+uint64_t TileSource(const SkinState& skin, int quality) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  Gdiplus::Bitmap* picture = skin.TileImage.Get();
+  const int pw = skin.TileImage.Width(), ph = skin.TileImage.Height();
+  mix(static_cast<uint64_t>(pw));
+  mix(static_cast<uint64_t>(ph));
+  mix(static_cast<uint64_t>(quality));
+  for (int n = 0; n < 9; ++n) {
+    const RECT r = skin.TileGrid.ImagePiece(n);
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(r.left)) | (static_cast<uint64_t>(static_cast<uint32_t>(r.top)) << 32));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(r.right)) | (static_cast<uint64_t>(static_cast<uint32_t>(r.bottom)) << 32));
+  }
+  Gdiplus::Rect all(0, 0, pw, ph);
+  Gdiplus::BitmapData data{};
+  if (!picture || picture->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+    return 0;  // never a valid fingerprint: drawn through GDI+ every time
+  for (int y = 0; y < ph; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+    for (int x = 0; x < pw; ++x) mix(row[x]);
+  }
+  picture->UnlockBits(&data);
+  return h ? h : 1;
+}
+
+// The tile drawn into a w x h picture as DrawSkinTile draws it into an icon surface; null
+// when it cannot be drawn (the caller then draws the tile itself).
+const std::vector<uint32_t>* TilePicture(Dock& dock, int w, int h) {
+  if (w <= 0 || h <= 0 || w > 1024 || h > 1024) return nullptr;
+  std::shared_ptr<TilePictures>& cache = dock.Frame.Tiles;
+  if (!cache) cache = std::make_shared<TilePictures>();
+  const uint64_t source = TileSource(dock.Skin, dock.Settings.IconQuality);
+  if (source == 0) return nullptr;
+  if (source != cache->Source || cache->Bytes > kTileCacheBytes) {
+    cache->Sizes.clear();
+    cache->Bytes = 0;
+    cache->Source = source;
+  }
+  const auto key = std::make_pair(w, h);
+  auto found = cache->Sizes.find(key);
+  if (found != cache->Sizes.end()) return &found->second;
+
+  Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppPARGB);
+  if (bitmap.GetLastStatus() != Gdiplus::Ok) return nullptr;
+  {
+    Gdiplus::Graphics g(&bitmap);
+    if (g.GetLastStatus() != Gdiplus::Ok) return nullptr;
+    g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    g.Clear(Gdiplus::Color(0, 0, 0, 0));
+    SetQuality(g, dock.Settings.IconQuality);
+    DrawSkinTile(dock, g, RECT{0, 0, w, h});
+  }
+  Gdiplus::Rect all(0, 0, w, h);
+  Gdiplus::BitmapData data{};
+  if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) return nullptr;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&pixels[static_cast<size_t>(y) * w], static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                static_cast<size_t>(w) * 4);
+  bitmap.UnlockBits(&data);
+  cache->Bytes += pixels.size() * 4;
+  return &cache->Sizes.emplace(key, std::move(pixels)).first->second;
+}
+
+}  // namespace
+
+struct BackgroundStrip {
+  uint64_t Source = 0;                 // fingerprint of everything but the span along the dock
+  LONG From = 0, To = 0;               // screen span along the dock that the pixels cover
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;        // premultiplied, rows top-down
+};
+
+namespace {
+
+void MixPicture(uint64_t& h, const DockBitmap& bitmap) {
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  const int pw = bitmap.Width(), ph = bitmap.Height();
+  mix(static_cast<uint64_t>(pw));
+  mix(static_cast<uint64_t>(ph));
+  Gdiplus::Bitmap* picture = bitmap.Get();
+  Gdiplus::Rect all(0, 0, pw, ph);
+  Gdiplus::BitmapData data{};
+  if (!picture || picture->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+    h = 0;
+    return;
+  }
+  for (int y = 0; y < ph; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+    for (int x = 0; x < pw; ++x) mix(row[x]);
+  }
+  picture->UnlockBits(&data);
+}
+
+// Composes the background of `rect` (screen pixels) into the empty surface by copying from a
+// strip drawn once by DrawSkinBackground over a wider span. Only for skins whose pieces along
+// the middle of the dock repeat from a screen-anchored origin and whose end pieces are
+// stretched: then every column (row on a vertical dock) is either an end column, the same at
+// every length, or a pattern column, the same at every screen position. False when the skin
+// or the rectangle does not allow it: the caller draws the background itself.
+bool ComposeFromStrip(Dock& dock, Surface& surface, const RECT& rect) {
+  const SkinState& skin = dock.Skin;
+  const DockSettings& settings = dock.Settings;
+  const SkinGrid& grid = skin.BackgroundGrid;
+  const bool horizontal = Horizontal(dock);
+  static constexpr int kMiddleH[] = {1, 3, 8}, kEndsH[] = {0, 2, 4, 5, 6, 7};
+  static constexpr int kMiddleV[] = {0, 2, 8}, kEndsV[] = {1, 3, 4, 5, 6, 7};
+  for (int n : horizontal ? kMiddleH : kMiddleV)
+    if (!(horizontal ? skin.TileX[n] : skin.TileY[n])) return false;
+  for (int n : horizontal ? kEndsH : kEndsV)
+    if (skin.TileX[n] || skin.TileY[n]) return false;
+  const RECT& in = grid.Insets;
+  if (in.left < 0 || in.top < 0 || in.right < 0 || in.bottom < 0) return false;
+  const LONG from = horizontal ? rect.left : rect.top, to = horizontal ? rect.right : rect.bottom;
+  const LONG head = horizontal ? in.left : in.top, tail = horizontal ? in.right : in.bottom;
+  if (to - from < head + tail) return false;
+  const int width = surface.Width(), height = surface.Height();
+
+  uint64_t source = 1469598103934665603ull;
+  auto mix = [&source](int64_t v) {
+    source ^= static_cast<uint64_t>(v);
+    source *= 1099511628211ull;
+  };
+  for (LONG v : {grid.ImageRect.left, grid.ImageRect.top, grid.ImageRect.right, grid.ImageRect.bottom, in.left, in.top,
+                 in.right, in.bottom, dock.MonitorRect.left, dock.MonitorRect.top, dock.MonitorRect.right,
+                 dock.MonitorRect.bottom})
+    mix(v);
+  for (int n = 0; n < 9; ++n) mix((skin.TileX[n] ? 1 : 0) | (skin.TileY[n] ? 2 : 0));
+  mix(skin.ScreenStretch);
+  mix(settings.Side);
+  mix(settings.ThemeOpacity);
+  // Across the dock the strip keeps the rectangle's own place.
+  mix(horizontal ? rect.top : rect.left);
+  mix(horizontal ? rect.bottom : rect.right);
+  MixPicture(source, skin.BackgroundImage);
+  if (source == 0) return false;
+
+  std::shared_ptr<BackgroundStrip>& strip = dock.Frame.Strip;
+  if (!strip) strip = std::make_shared<BackgroundStrip>();
+  if (strip->Source != source || from < strip->From || to > strip->To) {
+    // Drawn with room to spare, so a dock that grows a little draws nothing new.
+    constexpr LONG kSpare = 512;
+    LONG a = from - kSpare, b = to + kSpare;
+    if (strip->Source == source) {
+      a = std::min(a, strip->From);
+      b = std::max(b, strip->To);
+    }
+    if (b - a > 32768) return false;
+    const int sw = horizontal ? static_cast<int>(b - a) : width, sh = horizontal ? height : static_cast<int>(b - a);
+    Gdiplus::Bitmap bitmap(sw, sh, PixelFormat32bppPARGB);
+    if (bitmap.GetLastStatus() != Gdiplus::Ok) return false;
+    {
+      Gdiplus::Graphics g(&bitmap);
+      if (g.GetLastStatus() != Gdiplus::Ok) return false;
+      g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+      g.Clear(Gdiplus::Color(0, 0, 0, 0));
+      g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
+      g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
+      const RECT span = horizontal ? RECT{a, rect.top, b, rect.bottom} : RECT{rect.left, a, rect.right, b};
+      DrawSkinBackground(skin, settings, span, dock.MonitorRect, g);
+    }
+    Gdiplus::Rect all(0, 0, sw, sh);
+    Gdiplus::BitmapData data{};
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) return false;
+    strip->Pixels.assign(static_cast<size_t>(sw) * sh, 0);
+    for (int y = 0; y < sh; ++y)
+      std::memcpy(&strip->Pixels[static_cast<size_t>(y) * sw],
+                  static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, static_cast<size_t>(sw) * 4);
+    bitmap.UnlockBits(&data);
+    strip->Source = source;
+    strip->From = a;
+    strip->To = b;
+    strip->Width = sw;
+    strip->Height = sh;
+  }
+
+  // Position along the dock (0 = the rectangle's start) to position in the strip.
+  const LONG length = to - from, stripLength = strip->To - strip->From;
+  auto along = [&](LONG i) -> LONG {
+    if (i < head) return i;
+    if (i >= length - tail) return stripLength - (length - i);
+    return from + i - strip->From;
+  };
+  if (horizontal) {
+    if (width != length || height != strip->Height) return false;
+    for (int y = 0; y < height; ++y) {
+      uint32_t* out = surface.Row(y);
+      const uint32_t* row = &strip->Pixels[static_cast<size_t>(y) * strip->Width];
+      std::memcpy(out, row, static_cast<size_t>(head) * 4);
+      std::memcpy(out + head, row + along(head), static_cast<size_t>(length - head - tail) * 4);
+      std::memcpy(out + (length - tail), row + along(length - tail), static_cast<size_t>(tail) * 4);
+    }
+  } else {
+    if (height != length || width != strip->Width) return false;
+    for (int y = 0; y < height; ++y)
+      std::memcpy(surface.Row(y), &strip->Pixels[static_cast<size_t>(along(y)) * strip->Width], static_cast<size_t>(width) * 4);
+  }
+  return true;
+}
+
+// Copies a w x h premultiplied picture into the surface at (x, y), clipped to the surface.
+void CopyInto(Surface& surface, const std::vector<uint32_t>& pixels, int x, int y, int w, int h) {
+  const int left = std::max(x, 0), right = std::min(x + w, surface.Width());
+  if (right <= left) return;
+  for (int row = std::max(y, 0); row < std::min(y + h, surface.Height()); ++row)
+    std::memcpy(surface.Row(row) + left, &pixels[static_cast<size_t>(row - y) * w + (left - x)],
+                static_cast<size_t>(right - left) * 4);
+}
+
 // The constant alpha of an icon window (0..255): "IconOpacity", rising to opaque with the
 // magnification under "ZoomOpaque", lowered during a fly-in and a drag, never above the first.
 BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
@@ -167,10 +400,11 @@ BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
   return static_cast<BYTE>(std::clamp(std::min(alpha, a), 0, 255));
 }
 
-// Draws a picture scaled into `dest` of an empty surface with bilinear sampling, straight
-// into the premultiplied DIB rows. The same pixels through this Wine's GDI+ cost about ten
-// times as much, and icons are scaled on every frame of a zoom. Edges are clamped, not faded.
-bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest) {
+// Draws a picture scaled into `dest` with bilinear sampling, straight into the premultiplied
+// DIB rows: over what is there (source over) or, on an empty surface, as it is. The same
+// pixels through this Wine's GDI+ cost about ten times as much, and icons are scaled on every
+// frame of a zoom. Edges are clamped, not faded. Only before GDI+ has drawn into the surface.
+bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest, bool over) {
   Gdiplus::Bitmap* source = picture.Get();
   const int pw = picture.Width(), ph = picture.Height();
   const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
@@ -221,6 +455,18 @@ bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest
         const uint32_t bottom = blend(r1[tx.i0], r1[tx.i1], tx.w, shift);
         pixel |= ((top * (256 - ty.w) + bottom * ty.w + 32768) >> 16) << shift;
       }
+      if (over) {
+        const uint32_t keep = 255 - (pixel >> 24), under = out[x];
+        if (keep == 255) continue;
+        if (keep != 0) {
+          uint32_t mixed = 0;
+          for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t c = ((pixel >> shift) & 255) + (((under >> shift) & 255) * keep + 127) / 255;
+            mixed |= std::min<uint32_t>(c, 255) << shift;
+          }
+          pixel = mixed;
+        }
+      }
       out[x] = pixel;
     }
   }
@@ -239,8 +485,15 @@ void DrawIconContent(Dock& dock, DockItem& item, Surface& surface, int ix, int i
                      bool running) {
   Gdiplus::Graphics& g = surface.Graphics();
   const bool tile = dock.Skin.TileImage.IsValid();
+  // Whether GDI+ has drawn into the surface yet: pixels are only written directly before.
+  bool gdiplusDrew = false;
   if (tile) {
-    DrawSkinTile(dock, g, RECT{ix, iy, ix + w, iy + h});
+    if (const std::vector<uint32_t>* picture = TilePicture(dock, w, h)) {
+      CopyInto(surface, *picture, ix, iy, w, h);
+    } else {
+      DrawSkinTile(dock, g, RECT{ix, iy, ix + w, iy + h});
+      gdiplusDrew = true;
+    }
     g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
   }
   const Gdiplus::InterpolationMode mode = g.GetInterpolationMode();
@@ -259,8 +512,8 @@ void DrawIconContent(Dock& dock, DockItem& item, Surface& surface, int ix, int i
     const int pw = picture.Width(), ph = picture.Height();
     RECT fit = CenterFitRect(pw, ph, w, h);
     OffsetRect(&fit, ix, iy);
-    const bool direct = !tile && !pressed && g.GetInterpolationMode() == Gdiplus::InterpolationModeBilinear;
-    if (!direct || !ScaleBilinear(surface, picture, fit))
+    const bool direct = !gdiplusDrew && !pressed && g.GetInterpolationMode() == Gdiplus::InterpolationModeBilinear;
+    if (!direct || !ScaleBilinear(surface, picture, fit, tile))
       g.DrawImage(picture.Get(), Gdiplus::Rect(fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top), 0, 0, pw,
                   ph, Gdiplus::UnitPixel, pressed ? &attributes : nullptr);
   }
@@ -293,6 +546,7 @@ bool PushBackground(Dock& dock, const RectF& S) {
     dock.LastBackgroundRect = RectF{nan, nan, nan, nan};
     return false;
   };
+  const double started = Milliseconds();
   Surface surface(size.cx, size.cy);
   if (!surface.Ok()) {
     ++dock.Frame.Stats.FailedSurfaces;
@@ -302,8 +556,11 @@ bool PushBackground(Dock& dock, const RectF& S) {
   g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
   g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
   g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
-  if (dock.Skin.BackgroundImage.IsValid() && dock.Settings.ThemeOpacity != 0) DrawSkinBackground(dock, g);
+  if (dock.Skin.BackgroundImage.IsValid() && dock.Settings.ThemeOpacity > 0 &&
+      !ComposeFromStrip(dock, surface, dock.BackgroundRect))
+    DrawSkinBackground(dock, g);
   ++dock.Frame.Stats.BackgroundCompositions;
+  dock.Frame.Stats.BackgroundMs += Milliseconds() - started;
   if (!Push(dock, main, surface, point, size, POINT{0, 0}, 255)) return fail();
   dock.Frame.MainHiddenAfterFailure = false;
   ShowIfHidden(main);
@@ -357,6 +614,14 @@ bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
     }
   } else if (moveOnly) {
     moveOnly = Horizontal(dock) ? d.Height() == item.DrawnRect.Height() : d.Width() == item.DrawnRect.Width();
+    // A size that changed by less than a pixel gives the same picture when the picture's
+    // whole-pixel size, its alpha and its interpolation are unchanged: the window only moves.
+    // A zoom passes through such sizes on most frames near the top and the foot of its curve.
+    const RectF& was = item.DrawnRect;
+    if (!moveOnly && static_cast<int>(d.right - d.left) == static_cast<int>(was.right - was.left) &&
+        static_cast<int>(d.bottom - d.top) == static_cast<int>(was.bottom - was.top) &&
+        IconAlpha(dock, item, dragged) == item.DrawnAlpha && (item.DisplaySize == dock.BaseIconSize) == item.DrawnAtRest)
+      moveOnly = true;
   }
   if (moveOnly) {
     const double started = Milliseconds();
@@ -427,6 +692,8 @@ bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
   ShowIfHidden(window);
   item.HiddenAfterFailedPush = false;
   item.Drawn = pushed;
+  item.DrawnAlpha = alpha;
+  item.DrawnAtRest = item.DisplaySize == dock.BaseIconSize;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct Dock;
@@ -31,10 +32,16 @@ struct FrameStats {
   double DrawMs = 0;                    // time spent making and drawing icon surfaces
   double PushMs = 0;                    // time spent in UpdateLayeredWindow
   double MoveMs = 0;                    // time spent placing windows without a picture
+  double BackgroundMs = 0;              // time spent making and drawing background surfaces
   // When set, every push leaves a copy of its premultiplied pixels (0xAARRGGBB, top row first).
   bool KeepPictures = false;
   std::vector<uint32_t> LastPicture;
 };
+
+// The skin tile drawn at the icon sizes shown lately (kept by the frame composition).
+struct TilePictures;
+// The skin background drawn once over a stretch of the dock's path (kept by the frame composition).
+struct BackgroundStrip;
 
 // Frame state kept on the dock between frames, besides the caches the geometry fields hold.
 struct FrameState {
@@ -44,6 +51,12 @@ struct FrameState {
   bool MainHiddenAfterFailure = false;
   // Where the title picture was last pushed from: the clipped part of the label shown.
   RECT TitleSource{0, 0, 0, 0};
+  // A zoom shows the same few dozen icon sizes over and over: the tile behind the icons is
+  // drawn once per size and copied after that.
+  std::shared_ptr<TilePictures> Tiles;
+  // Along the dock the background is its two ends and a screen-anchored pattern between them:
+  // a background drawn once over a wider stretch gives every narrower one by copying.
+  std::shared_ptr<BackgroundStrip> Strip;
 };
 
 bool RunFrame(Dock& dock, bool poll, bool force);  // true when the background was recomposed

@@ -83,6 +83,8 @@ struct DockItem {
   bool Removing = false;
   bool Minimizing = false;
   bool Drawn = false;                 // DrawnRect holds a composition
+  BYTE DrawnAlpha = 0;                // constant alpha of the last composition
+  bool DrawnAtRest = false;           // the last composition was at the unmagnified size
   bool HiddenAfterFailedPush = false;
 };
 

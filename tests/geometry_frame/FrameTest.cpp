@@ -1,10 +1,13 @@
 #include "appearance/Label.h"
+#include "appearance/SkinDraw.h"
+#include "appearance/SkinLoader.h"
 #include "geometry/Frame.h"
 #include "geometry/Pointer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -137,6 +140,52 @@ TEST_F(FrameTest, BackgroundIsComposedOnlyWhenItsRectangleChanges) {
   EXPECT_EQ(grown.right - grown.left, placed.right - placed.left + 4);
 }
 
+// The background pushed for the dock equals the skin background drawn straight into its
+// rectangle, whatever its length and on either kind of edge, also after the rectangle moved.
+TEST_F(FrameTest, BackgroundPictureIsTheSkinBackgroundOfItsRectangle) {
+  ASSERT_TRUE(dock.Skin.BackgroundImage.IsValid());
+  Stats().KeepPictures = true;
+  for (const int side : {SideTop, SideLeft}) {
+    dock.Settings.Side = side;
+    ReloadSkin(dock);  // each edge has a picture of its own
+    for (const LONG grow : {0L, 30L, 7L, 300L}) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", grown by " << grow);
+      dock.Skin.OutsideBorder = RECT{4 + grow, 4 + grow / 2, 4, 4 + grow / 3};
+      ASSERT_TRUE(FrameAt(POINT{0, 0}, true));
+      ASSERT_EQ(Stats().LastPushWindow, dock.MainWindow());
+      const RECT r = dock.BackgroundRect;
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      ASSERT_EQ(Stats().LastPicture.size(), static_cast<size_t>(w) * h);
+      Gdiplus::Bitmap reference(w, h, PixelFormat32bppPARGB);
+      {
+        Gdiplus::Graphics g(&reference);
+        g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        g.Clear(Gdiplus::Color(0, 0, 0, 0));
+        g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
+        g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
+        DrawSkinBackground(dock, g);
+      }
+      Gdiplus::Rect all(0, 0, w, h);
+      Gdiplus::BitmapData data{};
+      ASSERT_EQ(reference.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data), Gdiplus::Ok);
+      int differing = 0;
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+        for (int x = 0; x < w; ++x) {
+          const uint32_t got = Stats().LastPicture[static_cast<size_t>(y) * w + x], want = row[x];
+          for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > 1) {
+              if (++differing <= 3) ADD_FAILURE() << "at " << x << "," << y << std::hex << ": " << got << " for " << want;
+              break;
+            }
+        }
+      }
+      reference.UnlockBits(&data);
+      EXPECT_EQ(differing, 0);
+    }
+  }
+}
+
 TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
   auto items = Drawable();
   ASSERT_GE(items.size(), 3u);
@@ -164,6 +213,43 @@ TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
   dock.Settings.ShowRunning = true;
   DrawItemWindow(dock, icon, false);
   EXPECT_EQ(Stats().IconCompositions, 2u);
+}
+
+// A size that changed by less than a pixel keeps the picture unless its alpha changes with it.
+TEST_F(FrameTest, SubPixelGrowthOnlyMovesUnlessThePictureChanges) {
+  struct Case {
+    const char* what;
+    float from, to;
+    int opacity;
+    bool composed;
+  };
+  const Case cases[] = {
+      {"same whole-pixel size", 80.2f, 80.7f, 100, false},
+      {"next whole-pixel size", 80.7f, 81.1f, 100, true},
+      {"same size, alpha rises with the zoom", 80.2f, 80.7f, 50, true},
+      {"leaves the resting size", 48.0f, 48.5f, 100, true},
+  };
+  dock.Settings.IconMax = 112;
+  dock.Settings.ZoomOpaque = true;
+  DockItem& icon = *FirstIcon();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dock.Settings.IconOpacity = c.opacity;
+    auto place = [&](float size) {
+      icon.DisplayRect = RectF{200, 10, 200 + size, 10 + size};
+      icon.DisplaySize = size;
+    };
+    place(c.from);
+    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    Stats() = FrameStats{};
+    place(c.to);
+    icon.DisplayRect.left += 3;
+    icon.DisplayRect.right += 3;
+    ASSERT_TRUE(DrawItemWindow(dock, icon, false));
+    EXPECT_EQ(Stats().IconCompositions, c.composed ? 1u : 0u);
+    EXPECT_EQ(WindowRect(icon.Window()).left, 203);
+    EXPECT_EQ(WindowRect(icon.Window()).right - WindowRect(icon.Window()).left, static_cast<LONG>(c.composed ? c.to : c.from));
+  }
 }
 
 struct PadCase {
@@ -295,6 +381,47 @@ TEST_F(FrameTest, ScaledIconKeepsOrientationAndProportionsAtEveryQuality) {
     EXPECT_EQ(half >> 24, 128u);
     EXPECT_NEAR(static_cast<int>((half >> 16) & 255), 128, 1);
     EXPECT_NEAR(static_cast<int>(half & 255), 128, 1);
+  }
+}
+
+// The skin tile lies under the icon at every size; a tile picture changed in place shows at the
+// next composition (tiles drawn once per size must not outlive the picture they came from).
+TEST_F(FrameTest, TileLiesUnderTheIconAndFollowsItsPicture) {
+  DockItem& icon = *FirstIcon();
+  dock.Skin.TileImage.Attach(Solid(48, 48, Gdiplus::Color(255, 255, 0, 0)));
+  dock.Skin.TileGrid.SetImageRect(0, 0, 48, 48);
+  dock.Skin.TileGrid.SetInsets(8, 8, 8, 8);
+  // A wide half-transparent blue picture: fitted into a square it leaves bands of bare tile.
+  icon.DisplayImage.Attach(Solid(96, 48, Gdiplus::Color(128, 0, 0, 255)));
+  Stats().KeepPictures = true;
+  auto channels = [](uint32_t p) {
+    return std::vector<int>{int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+  };
+  auto expectNear = [](const std::vector<int>& got, const std::vector<int>& want) {
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 2) << "channel " << i;
+  };
+  for (const bool changeTile : {false, true}) {
+    if (changeTile) {
+      Gdiplus::Graphics g(dock.Skin.TileImage.Get());
+      g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+      Gdiplus::SolidBrush green(Gdiplus::Color(255, 0, 255, 0));
+      g.FillRectangle(&green, 0, 0, 48, 48);
+    }
+    const std::vector<int> bare = changeTile ? std::vector<int>{255, 0, 255, 0} : std::vector<int>{255, 255, 0, 0};
+    const std::vector<int> under = changeTile ? std::vector<int>{255, 0, 127, 128} : std::vector<int>{255, 127, 0, 128};
+    // At rest (drawn through GDI+) and magnified (scaled straight into the surface), twice
+    // each: the second time from the tiles kept for that size.
+    for (const int size : {48, 80, 48, 80}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << (changeTile ? ", green tile" : ", red tile"));
+      icon.DisplayRect = RectF{200, 10, 200.0f + size, 10.0f + size};
+      icon.DisplaySize = static_cast<float>(size);
+      ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+      ASSERT_EQ(Stats().LastPicture.size(), static_cast<size_t>(size) * size);
+      auto at = [&](int x, int y) { return channels(Stats().LastPicture[static_cast<size_t>(y) * size + x]); };
+      expectNear(at(size / 2, 2), bare);
+      expectNear(at(size / 2, size - 3), bare);
+      expectNear(at(size / 2, size / 2), under);
+    }
   }
 }
 
