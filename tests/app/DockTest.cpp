@@ -52,7 +52,9 @@ TEST(DockWindows, MainTitleAndAnchorWindowsAsTheDockDeclaresThem) {
   EXPECT_TRUE(GetWindowLongPtrW(dock.TitleWindow, GWL_STYLE) & WS_CHILD);
   EXPECT_TRUE(dock.Ready);
   for (const auto& item : dock.Items) {
-    if (!item->Temporary) EXPECT_EQ(GetWindow(item->Window(), GW_OWNER), main);
+    if (!item->Temporary) {
+      EXPECT_EQ(GetWindow(item->Window(), GW_OWNER), main);
+    }
   }
 }
 
