@@ -79,26 +79,26 @@ bool RegisterDockClasses(HINSTANCE instance) {
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   HICON large = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(107), IMAGE_ICON, 0, 0,
                                               LR_DEFAULTSIZE | LR_SHARED));
-  struct ClassSpec { const wchar_t* name; WNDPROC proc; bool largeIcon; };
-  const ClassSpec specs[] = {
+  struct WindowClass { const wchar_t* name; WNDPROC proc; bool largeIcon; };
+  const WindowClass classes[] = {
       {kBlankClass, DefWindowProcW, false},
       {kTitleClass, TitleWindowProc, false},
       {kIconClass, IconWindowProc, false},
       {kMainClass, MainWindowProc, true},
   };
   bool ok = true;
-  for (const auto& spec : specs) {
+  for (const auto& cls : classes) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = spec.proc;
+    wc.lpfnWndProc = cls.proc;
     wc.hInstance = instance;
-    wc.hIcon = spec.largeIcon ? large : nullptr;
+    wc.hIcon = cls.largeIcon ? large : nullptr;
     wc.hIconSm = small;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszMenuName = L"";
-    wc.lpszClassName = spec.name;
+    wc.lpszClassName = cls.name;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ok = false;
   }
   return ok;
