@@ -12,6 +12,7 @@
 #include "appearance/Gdiplus.h"
 #include "appearance/Label.h"
 #include "geometry/Frame.h"
+#include "support/TestSupport.h"
 
 #include <shellapi.h>
 
@@ -32,39 +33,6 @@ double NowMs() {
   QueryPerformanceFrequency(&f);
   QueryPerformanceCounter(&c);
   return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
-void CopyTree(const std::wstring& from, const std::wstring& to) {
-  CreateDirectoryW(to.c_str(), nullptr);
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((from + L"\\*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = fd.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      CopyTree(from + L"\\" + name, to + L"\\" + name);
-    else
-      CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
-  } while (FindNextFileW(h, &fd));
-  FindClose(h);
-}
-
-void RemoveTree(const std::wstring& path) {
-  std::wstring from = path;
-  from.push_back(L'\0');
-  SHFILEOPSTRUCTW op{};
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.fFlags = FOF_NO_UI;
-  SHFileOperationW(&op);
-}
-
-std::wstring StageDir() {
-  std::string unix = ZV_STAGE_DIR;
-  std::wstring win = L"Z:";
-  for (char c : unix) win.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(c));
-  return win;
 }
 
 // A 128 x 128 picture with soft edges, so scaling and blending do real work.
@@ -91,7 +59,7 @@ Result Sweep(int count, int maxFrames) {
   GetTempPathW(MAX_PATH, temp);
   const std::wstring folder = std::wstring(temp) + L"zvbench" + std::to_wstring(GetCurrentProcessId());
   const std::wstring key = L"Software\\ZelvaneBench\\" + std::to_wstring(GetCurrentProcessId());
-  CopyTree(StageDir(), folder);
+  zvtest::CopyTree(zvtest::StageDir(), folder);
   wchar_t previous[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, previous);
   SetCurrentDirectoryW(folder.c_str());
@@ -184,7 +152,7 @@ Result Sweep(int count, int maxFrames) {
     res.backgroundMs = s.BackgroundMs / n;
   }
   SetCurrentDirectoryW(previous);
-  RemoveTree(folder);
+  zvtest::RemoveTree(folder);
   RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
   RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
   return res;

@@ -34,8 +34,8 @@ bool SanePictureSize(long long w, long long h) {
   return w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= kMaxBitmapPixels;
 }
 
-// The whole file in memory, read through a handle that is closed again before decoding, so
-// no picture keeps its file open or locked.
+}  // namespace
+
 bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& out) {
   UniqueFile f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -46,6 +46,10 @@ bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& out) {
   DWORD read = 0;
   return ReadFile(f.get(), out.data(), static_cast<DWORD>(out.size()), &read, nullptr) && read == out.size();
 }
+
+bool HasPictureExtension(const std::wstring& path) { return HasExtensionIn(path, kImageExtensions); }
+
+namespace {
 
 // The image reference split at its last "?", with the index already turned into what the
 // resource path uses: a 1-based position (first group when none was written or it was 0),

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 inline constexpr const wchar_t* kUnknownIconPath = L"Defaults\\DefaultIcons\\Unknown.png";
 
@@ -30,6 +31,11 @@ int BestIcoEntrySize(const std::wstring& path);  // pixels; 0 when there is none
 std::wstring GetResourceNameByIndex(HMODULE module, LPCWSTR type, int n);  // n is 1-based
 // The first name of that type; an integer identifier keeps all its bits ("#32512").
 std::wstring GetFirstResourceName(HMODULE module, LPCWSTR type);
+// The whole file in memory, read through a handle that is closed again at once, so no picture
+// keeps its file open or locked; false for missing, empty or oversized files.
+bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& out);
+// A picture file GDI+ decodes: png, bmp, gif, jpg, jpeg, tiff, exif, wmf, emf (any case).
+bool HasPictureExtension(const std::wstring& path);
 bool HasExtensionIn(const std::wstring& path, std::initializer_list<const wchar_t*> extensions);
 // A new 32bppARGB bitmap, top row first, from bottom-up 32-bit pixels; null on failure.
 Gdiplus::Bitmap* BitmapFromBottomUpDib(const BITMAPINFOHEADER& header, const void* pixels);

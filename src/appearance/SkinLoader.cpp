@@ -22,17 +22,6 @@ bool IsFile(const std::wstring& path) {
   return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& out) {
-  UniqueFile f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f) return false;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(f.get(), &size) || size.QuadPart <= 0 || size.QuadPart > (64ll << 20)) return false;
-  out.resize(static_cast<size_t>(size.QuadPart));
-  DWORD read = 0;
-  return ReadFile(f.get(), out.data(), static_cast<DWORD>(out.size()), &read, nullptr) && read == out.size();
-}
-
 // The profile functions look for a bare file name in the Windows folder, so skin files are
 // always named by their full path.
 std::wstring FullPath(const std::wstring& path) {
@@ -89,7 +78,7 @@ void ApplyDescription(SkinState& skin, const SkinDescription& d, const std::wstr
 DockBitmap LoadSkinPicture(const std::wstring& path, bool keepTransparent) {
   DockBitmap picture;
   picture.Reset();
-  if (!HasExtensionIn(path, {L"png", L"bmp", L"gif", L"jpg", L"jpeg", L"tiff", L"exif", L"wmf", L"emf"})) return picture;
+  if (!HasPictureExtension(path)) return picture;
   std::vector<BYTE> bytes;
   if (!IsFile(path) || !ReadWholeFile(path, bytes)) return picture;
   DockBitmap decoded = DockBitmapFromPngBytes(bytes.data(), bytes.size());
