@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,36 @@ TEST_F(Placement, MissingMonitorFallsBackToTheFirstAndKeepsTheSetting) {
   EXPECT_FALSE(SetMonitor(*dock, dock->Settings.Monitor, true, false));
   EXPECT_EQ(dock->Settings.Monitor, 2);
   EXPECT_EQ(dock->CurrentMonitor, 0);
+}
+
+// A display change applies the stored monitor again at once and once more a second later (the
+// system may still be settling), then no more. The dock is made to stand on the wrong monitor
+// first, as after a change of the display layout.
+TEST_F(Placement, DisplayChangePlacesTheDockAgainAndOnceMoreASecondLater) {
+  ASSERT_TRUE(SetMonitor(*dock, 1, false, false));
+  const auto misplace = [&] {
+    dock->CurrentMonitor = 0;
+    dock->MonitorRect = kFirst;
+  };
+  const auto placedOnSecond = [&] {
+    const Row row = IconRow();
+    return dock->CurrentMonitor == 1 && Same(dock->MonitorRect, kSecond) &&
+           std::abs((row.first + row.last) / 2 - (1600 + 2880) / 2.0f) <= 1.0f;
+  };
+
+  misplace();
+  SendMessageW(dock->MainWindow(), WM_DISPLAYCHANGE, 32, MAKELPARAM(2880, 1024));
+  EXPECT_TRUE(placedOnSecond()) << "placed again at once";
+  EXPECT_EQ(dock->Settings.Monitor, 1);
+
+  misplace();
+  zvtest::PumpMessages(1400);
+  EXPECT_TRUE(placedOnSecond()) << "placed again a second later";
+
+  misplace();
+  zvtest::PumpMessages(1400);
+  EXPECT_EQ(dock->CurrentMonitor, 0) << "the second placement is not repeated";
+  EXPECT_TRUE(Same(dock->MonitorRect, kFirst));
 }
 
 // ---------------------------------------------------------------------------------------
