@@ -2,9 +2,9 @@
 // (median, 95th percentile), compositions and pushes per frame, and how the cost grows with
 // the item count. The pushes go to real layered windows.
 //
-// Run on a display of its own, without a compositor for the plain figures:
-//   bash scripts/build.sh
-//   (Xvfb, a booted prefix) wine build/bench/zv_bench_frame.exe [frames-per-size]
+// Run it with `bash scripts/bench.sh frame`, which gives it a display and a Wine prefix of its
+// own and runs it twice (see bench/README.md). "cpu" is the processor time the frame's thread
+// used; the rest of a frame's time it waited for the Wine and display servers.
 //
 // The dock lays the row out itself, magnified around the pointer at full zoom; the sweep runs
 // over the part of the row that lies on the screen, so the figures include the layout.
@@ -28,6 +28,16 @@ namespace {
 
 constexpr float kBase = 48, kMax = 112, kZoomWidth = 4;
 
+// CPU time of the calling thread, ms (kernel and user).
+double ThreadCpuMs() {
+  FILETIME created, ended, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+  const auto ms = [](FILETIME f) {
+    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
+  };
+  return ms(kernel) + ms(user);
+}
+
 double NowMs() {
   LARGE_INTEGER f, c;
   QueryPerformanceFrequency(&f);
@@ -48,7 +58,7 @@ Gdiplus::Bitmap* MakePicture(int seed) {
 
 struct Result {
   int items = 0, frames = 0;
-  double median = 0, p95 = 0, mean = 0, worst = 0;
+  double median = 0, p95 = 0, mean = 0, worst = 0, cpu = 0;
   double surfaceMs = 0, drawMs = 0, pushMs = 0, moveMs = 0, backgroundMs = 0;
   double iconCompositions = 0, backgroundCompositions = 0, titleCompositions = 0, moves = 0, pushes = 0;
 };
@@ -123,16 +133,19 @@ Result Sweep(int count, int maxFrames) {
     frameAt(origin, false);
     dock.Frame.Stats = FrameStats{};
     std::vector<double> times;
+    double cpuUsed = 0;  // summed per frame: the thread's times advance in coarse ticks, the sum is still fair
     for (float x = origin; x < origin + width && static_cast<int>(times.size()) < maxFrames; x += stepPx) {
-      const double t0 = NowMs();
+      const double c0 = ThreadCpuMs(), t0 = NowMs();
       frameAt(x, false);
       times.push_back(NowMs() - t0);
+      cpuUsed += ThreadCpuMs() - c0;
       // Let the window system take what was pushed, as the message loop would between frames.
       MSG msg;
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     }
     const FrameStats& s = dock.Frame.Stats;
     res.frames = static_cast<int>(times.size());
+    res.cpu = cpuUsed / static_cast<double>(std::max<size_t>(1, times.size()));
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     res.median = sorted[sorted.size() / 2];
@@ -168,15 +181,15 @@ int main(int argc, char** argv) {
     RegisterDockClasses(GetModuleHandleW(nullptr));
     std::printf("RunFrame, pointer sweep at full zoom (IconMin %.0f, IconMax %.0f, ZoomWidth %.0f, 3 px a frame)\n",
                 kBase, kMax, kZoomWidth);
-    std::printf("%6s %7s %9s %9s %9s %9s | per frame: %6s %6s %6s %7s %7s\n", "items", "frames", "median", "p95",
-                "mean", "worst", "icons", "backgr", "title", "moves", "pushes");
+    std::printf("%6s %7s %9s %9s %9s %9s %9s | per frame: %6s %6s %6s %7s %7s\n", "items", "frames", "median", "p95",
+                "mean", "worst", "cpu", "icons", "backgr", "title", "moves", "pushes");
     std::vector<Result> results;
     for (int count : {12, 50, 200}) {
       const Result r = Sweep(count, maxFrames);
       results.push_back(r);
-      std::printf("%6d %7d %7.3fms %7.3fms %7.3fms %7.3fms |            %6.2f %6.2f %6.2f %7.2f %7.2f\n", r.items,
-                  r.frames, r.median, r.p95, r.mean, r.worst, r.iconCompositions, r.backgroundCompositions,
-                  r.titleCompositions, r.moves, r.pushes);
+      std::printf("%6d %7d %7.3fms %7.3fms %7.3fms %7.3fms %7.3fms |            %6.2f %6.2f %6.2f %7.2f %7.2f\n",
+                  r.items, r.frames, r.median, r.p95, r.mean, r.worst, r.cpu, r.iconCompositions,
+                  r.backgroundCompositions, r.titleCompositions, r.moves, r.pushes);
     }
     std::printf("where the time goes, per frame: making icon surfaces, making and drawing them, composing the "
                 "background, pushing (all windows), moving windows\n");

@@ -1,5 +1,6 @@
 #include "appearance/DockBitmap.h"
 
+#include <atomic>
 #include <cstring>
 
 // GDI+ objects take their memory from GdipAlloc through an operator new that returns null
@@ -47,9 +48,16 @@ std::unique_ptr<Gdiplus::Bitmap> CopyBitmapPixels(Gdiplus::Bitmap* source) {
   return copy;
 }
 
+void DockBitmap::Touch() {
+  static std::atomic<uint64_t> counter{0};
+  version_ = ++counter;
+}
+
 DockBitmap::DockBitmap() { Init(); }
 
-DockBitmap::DockBitmap(const DockBitmap& other) : loaded_(true), bitmap_(CopyBitmapPixels(other.bitmap_.get())) {}
+DockBitmap::DockBitmap(const DockBitmap& other) : loaded_(true), bitmap_(CopyBitmapPixels(other.bitmap_.get())) {
+  Touch();
+}
 
 DockBitmap& DockBitmap::operator=(const DockBitmap& other) {
   Assign(other);
@@ -57,15 +65,18 @@ DockBitmap& DockBitmap::operator=(const DockBitmap& other) {
 }
 
 DockBitmap::DockBitmap(DockBitmap&& other) noexcept
-    : loaded_(other.loaded_), bitmap_(std::move(other.bitmap_)) {
+    : loaded_(other.loaded_), version_(other.version_), bitmap_(std::move(other.bitmap_)) {
   other.loaded_ = false;
+  other.Touch();
 }
 
 DockBitmap& DockBitmap::operator=(DockBitmap&& other) noexcept {
   if (this != &other) {
     bitmap_ = std::move(other.bitmap_);
     loaded_ = other.loaded_;
+    version_ = other.version_;
     other.loaded_ = false;
+    other.Touch();
   }
   return *this;
 }
@@ -77,17 +88,20 @@ void DockBitmap::Init() {
   bitmap_ = NewArgbBitmap(1, 1);
   FillTransparent();
   loaded_ = false;
+  Touch();
 }
 
 void DockBitmap::Reset() {
   bitmap_ = NewArgbBitmap(1, 1);
   loaded_ = false;
+  Touch();
 }
 
 void DockBitmap::Attach(Gdiplus::Bitmap* bitmap) {
   if (!bitmap) return;
   if (bitmap != bitmap_.get()) bitmap_.reset(bitmap);  // attaching its own bitmap must not free it
   loaded_ = true;
+  Touch();
 }
 
 int DockBitmap::Width() const { return bitmap_ ? static_cast<int>(bitmap_->GetWidth()) : 0; }
@@ -118,6 +132,7 @@ void DockBitmap::FillTransparent() {
   }
   bitmap_->UnlockBits(&data);
   loaded_ = true;
+  Touch();
 }
 
 void DockBitmap::Resize(int width, int height) {
@@ -138,7 +153,7 @@ void DockBitmap::Resize(int width, int height) {
       return;
   }
   bitmap_ = std::move(fresh);
-  FillTransparent();
+  FillTransparent();  // gives the new version
 }
 
 void DockBitmap::EnsureArgb() {
@@ -165,12 +180,14 @@ void DockBitmap::SetOpacity(float opacity) {
       return;
   }
   bitmap_ = std::move(fresh);
+  Touch();
 }
 
 void DockBitmap::Assign(const DockBitmap& other) {
   if (this == &other) return;  // assigning a value to itself keeps the picture
   bitmap_ = CopyBitmapPixels(other.bitmap_.get());
   loaded_ = other.loaded_;
+  Touch();
 }
 
 SizeI FitSize(int w, int h, int m) {

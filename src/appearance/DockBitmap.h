@@ -4,6 +4,7 @@
 
 #include "appearance/Gdiplus.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
@@ -50,12 +51,18 @@ public:
   void Assign(const DockBitmap& other);      // from itself: keeps the picture
 
   Gdiplus::Bitmap* Get() const { return bitmap_.get(); }
+  // A number that changes with every change of the picture made through this value and is
+  // never given twice in the process: caches of pixels derived from the picture compare it.
+  // Code that draws into Get() calls Touch afterwards.
+  uint64_t Version() const { return version_; }
+  void Touch();
   bool Loaded() const { return loaded_; }
   int Width() const;
   int Height() const;
 
 private:
   bool loaded_ = false;
+  uint64_t version_ = 0;
   std::unique_ptr<Gdiplus::Bitmap> bitmap_;
 };
 

@@ -158,10 +158,25 @@ struct TilePictures {
   size_t Bytes = 0;
 };
 
+struct ScaleSources {
+  struct Entry {
+    const Gdiplus::Bitmap* Bitmap;
+    uint64_t Version;
+    int Width, Height;
+    uint64_t Used;  // Clock at the last use
+    std::vector<uint32_t> Pixels;
+  };
+  std::vector<Entry> Entries;
+  uint64_t Clock = 0;
+};
+
 namespace {
 
 // Keeps the cache of tile pictures to a few megabytes: a zoom needs one per icon size.
 constexpr size_t kTileCacheBytes = 8u << 20;
+// Converted icon pictures kept for scaling: enough for the icons of a zoom and their neighbours.
+constexpr size_t kScaleSourceEntries = 16;
+constexpr size_t kScaleSourceBytes = 8u << 20;
 
 // What a drawn tile depends on besides its size: the picture's pixels, its grid and the
 // interpolation. Read on every composition, so a picture changed in place is never mistaken.
@@ -404,15 +419,26 @@ BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
 // DIB rows: over what is there (source over) or, on an empty surface, as it is. The same
 // pixels through this Wine's GDI+ cost about ten times as much, and icons are scaled on every
 // frame of a zoom. Edges are clamped, not faded. Only before GDI+ has drawn into the surface.
-bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest, bool over) {
+// The premultiplied copy of a picture, so colours of transparent pixels never bleed into its
+// scaled edges; made once per version of the picture and kept for the next frames. Null when
+// the picture's pixels cannot be read.
+const std::vector<uint32_t>* PremultipliedSource(Dock& dock, const DockBitmap& picture) {
+  std::shared_ptr<ScaleSources>& cache = dock.Frame.Sources;
+  if (!cache) cache = std::make_shared<ScaleSources>();
   Gdiplus::Bitmap* source = picture.Get();
   const int pw = picture.Width(), ph = picture.Height();
-  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-  if (!source || pw <= 0 || ph <= 0 || dw <= 0 || dh <= 0) return false;
+  const uint64_t now = ++cache->Clock;
+  for (ScaleSources::Entry& e : cache->Entries)
+    if (e.Bitmap == source && e.Version == picture.Version() && e.Width == pw && e.Height == ph) {
+      e.Used = now;
+      return &e.Pixels;
+    }
+
+  // A picture too large to keep is drawn through GDI+ instead.
+  if (static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4 > kScaleSourceBytes) return nullptr;
   Gdiplus::Rect all(0, 0, pw, ph);
   Gdiplus::BitmapData data{};
-  if (source->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return false;
-  // Premultiplied copy of the source, so colours of transparent pixels never bleed in.
+  if (source->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return nullptr;
   std::vector<uint32_t> pm(static_cast<size_t>(pw) * ph);
   for (int y = 0; y < ph; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
@@ -424,6 +450,29 @@ bool ScaleBilinear(Surface& surface, const DockBitmap& picture, const RECT& dest
     }
   }
   source->UnlockBits(&data);
+
+  // The least recently used copies give way: a zoom touches a handful of pictures at a time.
+  auto bytes = [&] {
+    size_t total = pm.size() * 4;
+    for (const ScaleSources::Entry& e : cache->Entries) total += e.Pixels.size() * 4;
+    return total;
+  };
+  while (!cache->Entries.empty() && (cache->Entries.size() >= kScaleSourceEntries || bytes() > kScaleSourceBytes)) {
+    auto oldest = std::min_element(cache->Entries.begin(), cache->Entries.end(),
+                                   [](const auto& a, const auto& b) { return a.Used < b.Used; });
+    cache->Entries.erase(oldest);
+  }
+  cache->Entries.push_back(ScaleSources::Entry{source, picture.Version(), pw, ph, now, std::move(pm)});
+  return &cache->Entries.back().Pixels;
+}
+
+bool ScaleBilinear(Dock& dock, Surface& surface, const DockBitmap& picture, const RECT& dest, bool over) {
+  const int pw = picture.Width(), ph = picture.Height();
+  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  if (!picture.Get() || pw <= 0 || ph <= 0 || dw <= 0 || dh <= 0) return false;
+  const std::vector<uint32_t>* premultiplied = PremultipliedSource(dock, picture);
+  if (!premultiplied) return false;
+  const std::vector<uint32_t>& pm = *premultiplied;
 
   // Source position of a destination pixel's centre: index and weight of the next one (0..256).
   struct Tap { int i0, i1; uint32_t w; };
@@ -513,7 +562,7 @@ void DrawIconContent(Dock& dock, DockItem& item, Surface& surface, int ix, int i
     RECT fit = CenterFitRect(pw, ph, w, h);
     OffsetRect(&fit, ix, iy);
     const bool direct = !gdiplusDrew && !pressed && g.GetInterpolationMode() == Gdiplus::InterpolationModeBilinear;
-    if (!direct || !ScaleBilinear(surface, picture, fit, tile))
+    if (!direct || !ScaleBilinear(dock, surface, picture, fit, tile))
       g.DrawImage(picture.Get(), Gdiplus::Rect(fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top), 0, 0, pw,
                   ph, Gdiplus::UnitPixel, pressed ? &attributes : nullptr);
   }

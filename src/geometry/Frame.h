@@ -42,6 +42,8 @@ struct FrameStats {
 struct TilePictures;
 // The skin background drawn once over a stretch of the dock's path (kept by the frame composition).
 struct BackgroundStrip;
+// Premultiplied copies of the icon pictures scaled lately (kept by the frame composition).
+struct ScaleSources;
 
 // Frame state kept on the dock between frames, besides the caches the geometry fields hold.
 struct FrameState {
@@ -57,6 +59,9 @@ struct FrameState {
   // Along the dock the background is its two ends and a screen-anchored pattern between them:
   // a background drawn once over a wider stretch gives every narrower one by copying.
   std::shared_ptr<BackgroundStrip> Strip;
+  // A zoom scales the same few pictures on every frame: each is converted for scaling once
+  // per version of the picture.
+  std::shared_ptr<ScaleSources> Sources;
 };
 
 bool RunFrame(Dock& dock, bool poll, bool force);  // true when the background was recomposed

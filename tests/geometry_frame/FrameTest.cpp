@@ -384,6 +384,42 @@ TEST_F(FrameTest, ScaledIconKeepsOrientationAndProportionsAtEveryQuality) {
   }
 }
 
+// A magnified icon is scaled from a converted copy of its picture kept between frames: every way
+// of changing the picture shows at the next composition, at the same size as before.
+TEST_F(FrameTest, ScaledIconFollowsEveryChangeOfItsPicture) {
+  DockItem& icon = *FirstIcon();
+  icon.DisplayImage.Attach(Solid(64, 64, Gdiplus::Color(255, 255, 0, 0)));
+  icon.DisplayRect = RectF{200, 10, 280, 90};
+  icon.DisplaySize = 80;
+  Stats().KeepPictures = true;
+  auto centre = [&] {
+    EXPECT_TRUE(DrawItemWindow(dock, icon, true));
+    return Stats().LastPicture.at(40 * 80 + 40);
+  };
+  EXPECT_EQ(centre(), 0xFFFF0000u);
+  EXPECT_EQ(centre(), 0xFFFF0000u);  // from the kept copy
+
+  icon.DisplayImage.Attach(Solid(64, 64, Gdiplus::Color(255, 0, 255, 0)));
+  EXPECT_EQ(centre(), 0xFF00FF00u) << "a new bitmap";
+
+  DockBitmap blue;
+  blue.Attach(Solid(64, 64, Gdiplus::Color(255, 0, 0, 255)));
+  icon.DisplayImage.Assign(blue);
+  EXPECT_EQ(centre(), 0xFF0000FFu) << "a copy of another picture";
+
+  {
+    Gdiplus::Graphics g(icon.DisplayImage.Get());
+    g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+    g.FillRectangle(&white, 0, 0, 64, 64);
+  }
+  icon.DisplayImage.Touch();
+  EXPECT_EQ(centre(), 0xFFFFFFFFu) << "drawn into in place";
+
+  icon.DisplayImage.SetOpacity(0.5f);
+  EXPECT_EQ(centre() >> 24, 127u) << "made half transparent";
+}
+
 // The skin tile lies under the icon at every size; a tile picture changed in place shows at the
 // next composition (tiles drawn once per size must not outlive the picture they came from).
 TEST_F(FrameTest, TileLiesUnderTheIconAndFollowsItsPicture) {
