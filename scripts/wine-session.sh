@@ -43,8 +43,8 @@ zv_wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
-# zv_boot_prefix DIR : boots (first time) and keeps alive the prefix in DIR
-zv_boot_prefix() {
+# zv_first_boot DIR : boots the prefix in DIR unless it has been booted before
+zv_first_boot() {
   local prefix="$1"
   zv_wine_env
   mkdir -p "$prefix"
@@ -52,6 +52,12 @@ zv_boot_prefix() {
     echo "wine-session: booting prefix $prefix"
     WINEPREFIX="$prefix" timeout 300 wineboot -i >/dev/null 2>&1 || true
   fi
+}
+
+# zv_boot_prefix DIR : boots (first time) and keeps alive the prefix in DIR
+zv_boot_prefix() {
+  local prefix="$1"
+  zv_first_boot "$prefix"
   # Labels and dialogs use Tahoma; this Wine ships it but does not load it from its data folder.
   mkdir -p "$prefix/drive_c/windows/Fonts"
   cp -n /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
@@ -94,12 +100,7 @@ zv_start_multimonitor() {
 # RandR path reports one monitor), booted and kept alive on the two-monitor display.
 zv_boot_multimonitor_prefix() {
   local prefix="$1"
-  zv_wine_env
-  mkdir -p "$prefix"
-  if [ ! -f "$prefix/system.reg" ]; then
-    echo "wine-session: booting prefix $prefix"
-    DISPLAY="$ZV_MM_DISPLAY" WINEPREFIX="$prefix" timeout 300 wineboot -i >/dev/null 2>&1 || true
-  fi
+  DISPLAY="$ZV_MM_DISPLAY" zv_first_boot "$prefix"
   if ! grep -q '"UseXRandR"="N"' "$prefix/user.reg" 2>/dev/null; then
     DISPLAY="$ZV_MM_DISPLAY" WINEPREFIX="$prefix" timeout 120 \
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 || true

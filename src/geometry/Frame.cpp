@@ -178,34 +178,79 @@ constexpr size_t kTileCacheBytes = 8u << 20;
 constexpr size_t kScaleSourceEntries = 16;
 constexpr size_t kScaleSourceBytes = 8u << 20;
 
+// Hands each row of the picture, top row first and converted to `format`, to row(y, pixels);
+// false when the picture cannot be read.
+template <class Row>
+bool ForEachRow(Gdiplus::Bitmap* picture, int w, int h, Gdiplus::PixelFormat format, Row row) {
+  Gdiplus::Rect all(0, 0, w, h);
+  Gdiplus::BitmapData data{};
+  if (!picture || picture->LockBits(&all, Gdiplus::ImageLockModeRead, format, &data) != Gdiplus::Ok) return false;
+  for (int y = 0; y < h; ++y)
+    row(y, reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride));
+  picture->UnlockBits(&data);
+  return true;
+}
+
+// A w x h premultiplied picture drawn by draw(graphics) onto a transparent start, rows top-down
+// in `pixels`; false (pixels untouched) when it cannot be made.
+template <class Draw>
+bool DrawnPixels(int w, int h, Draw draw, std::vector<uint32_t>& pixels) {
+  Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppPARGB);
+  if (bitmap.GetLastStatus() != Gdiplus::Ok) return false;
+  {
+    Gdiplus::Graphics g(&bitmap);
+    if (g.GetLastStatus() != Gdiplus::Ok) return false;
+    g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    g.Clear(Gdiplus::Color(0, 0, 0, 0));
+    draw(g);
+  }
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+  if (!ForEachRow(&bitmap, w, h, PixelFormat32bppPARGB, [&](int y, const uint32_t* row) {
+        std::memcpy(&out[static_cast<size_t>(y) * w], row, static_cast<size_t>(w) * 4);
+      }))
+    return false;
+  pixels = std::move(out);
+  return true;
+}
+
+// A fingerprint of what a kept picture was drawn from (FNV-1a over 64-bit values); 0 stays the
+// mark of a source that could not be read.
+class Fingerprint {
+public:
+  void Mix(uint64_t v) {
+    h_ ^= v;
+    h_ *= 1099511628211ull;
+  }
+  // The picture's size and pixels; false, and the fingerprint 0, when they cannot be read.
+  bool MixPicture(const DockBitmap& bitmap) {
+    const int pw = bitmap.Width(), ph = bitmap.Height();
+    Mix(static_cast<uint64_t>(pw));
+    Mix(static_cast<uint64_t>(ph));
+    if (ForEachRow(bitmap.Get(), pw, ph, PixelFormat32bppARGB, [&](int, const uint32_t* row) {
+          for (int x = 0; x < pw; ++x) Mix(row[x]);
+        }))
+      return true;
+    h_ = 0;
+    return false;
+  }
+  uint64_t Value() const { return h_; }
+
+private:
+  uint64_t h_ = 1469598103934665603ull;
+};
+
 // What a drawn tile depends on besides its size: the picture's pixels, its grid and the
 // interpolation. Read on every composition, so a picture changed in place is never mistaken.
 uint64_t TileSource(const SkinState& skin, int quality) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ull;
-  };
-  Gdiplus::Bitmap* picture = skin.TileImage.Get();
-  const int pw = skin.TileImage.Width(), ph = skin.TileImage.Height();
-  mix(static_cast<uint64_t>(pw));
-  mix(static_cast<uint64_t>(ph));
-  mix(static_cast<uint64_t>(quality));
+  Fingerprint f;
+  f.Mix(static_cast<uint64_t>(quality));
   for (int n = 0; n < 9; ++n) {
     const RECT r = skin.TileGrid.ImagePiece(n);
-    mix(static_cast<uint64_t>(static_cast<uint32_t>(r.left)) | (static_cast<uint64_t>(static_cast<uint32_t>(r.top)) << 32));
-    mix(static_cast<uint64_t>(static_cast<uint32_t>(r.right)) | (static_cast<uint64_t>(static_cast<uint32_t>(r.bottom)) << 32));
+    f.Mix(static_cast<uint64_t>(static_cast<uint32_t>(r.left)) | (static_cast<uint64_t>(static_cast<uint32_t>(r.top)) << 32));
+    f.Mix(static_cast<uint64_t>(static_cast<uint32_t>(r.right)) | (static_cast<uint64_t>(static_cast<uint32_t>(r.bottom)) << 32));
   }
-  Gdiplus::Rect all(0, 0, pw, ph);
-  Gdiplus::BitmapData data{};
-  if (!picture || picture->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok)
-    return 0;  // never a valid fingerprint: drawn through GDI+ every time
-  for (int y = 0; y < ph; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
-    for (int x = 0; x < pw; ++x) mix(row[x]);
-  }
-  picture->UnlockBits(&data);
-  return h ? h : 1;
+  if (!f.MixPicture(skin.TileImage)) return 0;  // never a valid fingerprint: drawn through GDI+ every time
+  return f.Value() ? f.Value() : 1;
 }
 
 // The tile drawn into a w x h picture as DrawSkinTile draws it into an icon surface; null
@@ -225,24 +270,12 @@ const std::vector<uint32_t>* TilePicture(Dock& dock, int w, int h) {
   auto found = cache->Sizes.find(key);
   if (found != cache->Sizes.end()) return &found->second;
 
-  Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppPARGB);
-  if (bitmap.GetLastStatus() != Gdiplus::Ok) return nullptr;
-  {
-    Gdiplus::Graphics g(&bitmap);
-    if (g.GetLastStatus() != Gdiplus::Ok) return nullptr;
-    g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-    g.Clear(Gdiplus::Color(0, 0, 0, 0));
+  std::vector<uint32_t> pixels;
+  const auto draw = [&](Gdiplus::Graphics& g) {
     SetQuality(g, dock.Settings.IconQuality);
     DrawSkinTile(dock, g, RECT{0, 0, w, h});
-  }
-  Gdiplus::Rect all(0, 0, w, h);
-  Gdiplus::BitmapData data{};
-  if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) return nullptr;
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * w], static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
-                static_cast<size_t>(w) * 4);
-  bitmap.UnlockBits(&data);
+  };
+  if (!DrawnPixels(w, h, draw, pixels)) return nullptr;
   cache->Bytes += pixels.size() * 4;
   return &cache->Sizes.emplace(key, std::move(pixels)).first->second;
 }
@@ -257,28 +290,6 @@ struct BackgroundStrip {
 };
 
 namespace {
-
-void MixPicture(uint64_t& h, const DockBitmap& bitmap) {
-  auto mix = [&h](uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ull;
-  };
-  const int pw = bitmap.Width(), ph = bitmap.Height();
-  mix(static_cast<uint64_t>(pw));
-  mix(static_cast<uint64_t>(ph));
-  Gdiplus::Bitmap* picture = bitmap.Get();
-  Gdiplus::Rect all(0, 0, pw, ph);
-  Gdiplus::BitmapData data{};
-  if (!picture || picture->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
-    h = 0;
-    return;
-  }
-  for (int y = 0; y < ph; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
-    for (int x = 0; x < pw; ++x) mix(row[x]);
-  }
-  picture->UnlockBits(&data);
-}
 
 // Composes the background of `rect` (screen pixels) into the empty surface by copying from a
 // strip drawn once by DrawSkinBackground over a wider span. Only for skins whose pieces along
@@ -304,11 +315,8 @@ bool ComposeFromStrip(Dock& dock, Surface& surface, const RECT& rect) {
   if (to - from < head + tail) return false;
   const int width = surface.Width(), height = surface.Height();
 
-  uint64_t source = 1469598103934665603ull;
-  auto mix = [&source](int64_t v) {
-    source ^= static_cast<uint64_t>(v);
-    source *= 1099511628211ull;
-  };
+  Fingerprint f;
+  auto mix = [&f](int64_t v) { f.Mix(static_cast<uint64_t>(v)); };
   for (LONG v : {grid.ImageRect.left, grid.ImageRect.top, grid.ImageRect.right, grid.ImageRect.bottom, in.left, in.top,
                  in.right, in.bottom, dock.MonitorRect.left, dock.MonitorRect.top, dock.MonitorRect.right,
                  dock.MonitorRect.bottom})
@@ -320,7 +328,7 @@ bool ComposeFromStrip(Dock& dock, Surface& surface, const RECT& rect) {
   // Across the dock the strip keeps the rectangle's own place.
   mix(horizontal ? rect.top : rect.left);
   mix(horizontal ? rect.bottom : rect.right);
-  MixPicture(source, skin.BackgroundImage);
+  const uint64_t source = f.MixPicture(skin.BackgroundImage) ? f.Value() : 0;
   if (source == 0) return false;
 
   std::shared_ptr<BackgroundStrip>& strip = dock.Frame.Strip;
@@ -335,26 +343,13 @@ bool ComposeFromStrip(Dock& dock, Surface& surface, const RECT& rect) {
     }
     if (b - a > 32768) return false;
     const int sw = horizontal ? static_cast<int>(b - a) : width, sh = horizontal ? height : static_cast<int>(b - a);
-    Gdiplus::Bitmap bitmap(sw, sh, PixelFormat32bppPARGB);
-    if (bitmap.GetLastStatus() != Gdiplus::Ok) return false;
-    {
-      Gdiplus::Graphics g(&bitmap);
-      if (g.GetLastStatus() != Gdiplus::Ok) return false;
-      g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-      g.Clear(Gdiplus::Color(0, 0, 0, 0));
+    const auto draw = [&](Gdiplus::Graphics& g) {
       g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
       g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
       const RECT span = horizontal ? RECT{a, rect.top, b, rect.bottom} : RECT{rect.left, a, rect.right, b};
       DrawSkinBackground(skin, settings, span, dock.MonitorRect, g);
-    }
-    Gdiplus::Rect all(0, 0, sw, sh);
-    Gdiplus::BitmapData data{};
-    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) return false;
-    strip->Pixels.assign(static_cast<size_t>(sw) * sh, 0);
-    for (int y = 0; y < sh; ++y)
-      std::memcpy(&strip->Pixels[static_cast<size_t>(y) * sw],
-                  static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, static_cast<size_t>(sw) * 4);
-    bitmap.UnlockBits(&data);
+    };
+    if (!DrawnPixels(sw, sh, draw, strip->Pixels)) return false;
     strip->Source = source;
     strip->From = a;
     strip->To = b;
@@ -436,20 +431,16 @@ const std::vector<uint32_t>* PremultipliedSource(Dock& dock, const DockBitmap& p
 
   // A picture too large to keep is drawn through GDI+ instead.
   if (static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4 > kScaleSourceBytes) return nullptr;
-  Gdiplus::Rect all(0, 0, pw, ph);
-  Gdiplus::BitmapData data{};
-  if (source->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return nullptr;
   std::vector<uint32_t> pm(static_cast<size_t>(pw) * ph);
-  for (int y = 0; y < ph; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+  const bool read = ForEachRow(source, pw, ph, PixelFormat32bppARGB, [&](int y, const uint32_t* row) {
     for (int x = 0; x < pw; ++x) {
       const uint32_t p = row[x], a = p >> 24;
       auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
       pm[static_cast<size_t>(y) * pw + x] =
           (a << 24) | (mul((p >> 16) & 255) << 16) | (mul((p >> 8) & 255) << 8) | mul(p & 255);
     }
-  }
-  source->UnlockBits(&data);
+  });
+  if (!read) return nullptr;
 
   // The least recently used copies give way: a zoom touches a handful of pictures at a time.
   auto bytes = [&] {
@@ -649,17 +640,19 @@ bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
   }
 
   const RectF d = item.DisplayRect;
+  // A separator's picture size and its place in the slot come from the skin, not the zoom.
+  SIZE separatorSize{0, 0};
+  POINT separatorOffset{0, 0};
+  const bool separatorPlaced = item.IsSeparator && DrawSeparatorItem(dock, nullptr, item, separatorSize, separatorOffset);
   // An icon whose size across the dock is unchanged only moves. A separator's picture does not
   // follow the zoom, so it only moves too while its rectangle keeps its whole size, at the
   // offset its skin gives it.
   bool moveOnly = !force && !flyingIn && !dragged && item.Drawn;
   if (moveOnly && item.IsSeparator) {
-    SIZE size{0, 0};
-    POINT offset{0, 0};
     moveOnly = d.Width() == item.DrawnRect.Width() && d.Height() == item.DrawnRect.Height();
-    if (DrawSeparatorItem(dock, nullptr, item, size, offset)) {
-      dx = offset.x;
-      dy = offset.y;
+    if (separatorPlaced) {
+      dx = separatorOffset.x;
+      dy = separatorOffset.y;
     }
   } else if (moveOnly) {
     moveOnly = Horizontal(dock) ? d.Height() == item.DrawnRect.Height() : d.Width() == item.DrawnRect.Width();
@@ -684,11 +677,9 @@ bool DrawItemWindow(Dock& dock, DockItem& item, bool force) {
   item.Drawn = false;
   int w = static_cast<int>(d.right - d.left), h = static_cast<int>(d.bottom - d.top);
   if (item.IsSeparator && !item.Poofing) {
-    SIZE size{0, 0};
-    POINT offset{0, 0};
-    if (DrawSeparatorItem(dock, nullptr, item, size, offset)) {
-      w = size.cx;
-      h = size.cy;
+    if (separatorPlaced) {
+      w = separatorSize.cx;
+      h = separatorSize.cy;
     } else {
       w = dock.Skin.SeparatorImage.Width();
       h = dock.Skin.SeparatorImage.Height();

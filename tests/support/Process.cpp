@@ -84,28 +84,6 @@ std::string ChildProcess::Output() {
 }
 
 namespace {
-struct ProcessFind {
-  DWORD pid;
-  const wchar_t* cls;
-  const wchar_t* title;
-  std::vector<HWND> found;
-};
-BOOL CALLBACK CollectOfProcess(HWND w, LPARAM lp) {
-  auto* f = reinterpret_cast<ProcessFind*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  if (pid != f->pid) return TRUE;
-  wchar_t cls[256] = {};
-  GetClassNameW(w, cls, 256);
-  if (wcscmp(cls, f->cls) != 0) return TRUE;
-  if (f->title) {
-    wchar_t title[256] = {};
-    GetWindowTextW(w, title, 256);
-    if (wcscmp(title, f->title) != 0) return TRUE;
-  }
-  f->found.push_back(w);
-  return TRUE;
-}
 BOOL CALLBACK CollectStatic(HWND w, LPARAM lp) {
   wchar_t cls[64] = {};
   GetClassNameW(w, cls, 64);
@@ -123,9 +101,13 @@ BOOL CALLBACK CollectStatic(HWND w, LPARAM lp) {
 }  // namespace
 
 std::vector<HWND> WindowsOfProcess(DWORD pid, const wchar_t* cls, const wchar_t* title) {
-  ProcessFind f{pid, cls, title, {}};
-  EnumWindows(CollectOfProcess, reinterpret_cast<LPARAM>(&f));
-  return f.found;
+  std::vector<HWND> found = FindWindows(cls, title);
+  std::erase_if(found, [pid](HWND w) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    return owner != pid;
+  });
+  return found;
 }
 
 HWND WaitForWindow(DWORD pid, const wchar_t* cls, int ms, const wchar_t* title) {
