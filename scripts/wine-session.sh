@@ -51,6 +51,9 @@ zv_first_boot() {
   if [ ! -f "$prefix/system.reg" ]; then
     echo "wine-session: booting prefix $prefix"
     WINEPREFIX="$prefix" timeout 300 wineboot -i >/dev/null 2>&1 || true
+    # The server writes the registry files when it ends: wait for that, so the next look at
+    # them sees a booted prefix.
+    WINEPREFIX="$prefix" timeout 60 wineserver -w >/dev/null 2>&1 || true
   fi
 }
 
