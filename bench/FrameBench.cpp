@@ -8,10 +8,12 @@
 //
 // The dock lays the row out itself, magnified around the pointer at full zoom; the sweep runs
 // over the part of the row that lies on the screen, so the figures include the layout.
+#include "app/Commands.h"
 #include "app/Dock.h"
+#include "app/DockWindows.h"
 #include "appearance/Gdiplus.h"
-#include "appearance/Label.h"
-#include "geometry/Frame.h"
+#include "frame/Frame.h"
+#include "items/ItemPictures.h"
 #include "support/TestSupport.h"
 
 #include <shellapi.h>
@@ -84,8 +86,8 @@ Result Sweep(int count, int maxFrames) {
     dock.MonitorRect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     dock.Settings.IconMax = kMax;
     dock.Settings.ZoomWidth = kZoomWidth;
-    dock.BaseIconSize = kBase;
-    dock.ZoomSize = kMax;  // full zoom
+    dock.Zoom.BaseIconSize = kBase;
+    dock.Zoom.ZoomSize = kMax;  // full zoom
     dock.Skin.OutsideBorder = RECT{8, 8, 8, 8};
 
     std::vector<DockItem*> row;
@@ -93,9 +95,9 @@ Result Sweep(int count, int maxFrames) {
       if (!item->Temporary) row.push_back(item.get());
     int added = 0;
     while (static_cast<int>(row.size()) < count) {
-      auto item = std::make_unique<DockItem>(dock, L"", L"Item " + std::to_wstring(++added), L"", false, L"", L"", 0, L"");
+      auto item = std::make_unique<DockItem>(dock, ItemSpec{.Title = L"Item " + std::to_wstring(++added)});
       DockItem* raw = item.get();
-      if (!AddItem(dock, std::move(item), false, AddBack)) break;
+      if (!AddItem(dock, std::move(item), AddBack, Save::No)) break;
       row.push_back(raw);
     }
     int seed = 0;
@@ -113,9 +115,9 @@ Result Sweep(int count, int maxFrames) {
       input.Pointer = POINT{static_cast<LONG>(x), 30};
       input.Now += 16;
       dock.Input = input;
-      dock.PointerPos = input.Pointer;
-      dock.MouseOver = dock.PrevMouseOver = true;
-      RunFrame(dock, false, force);
+      dock.Pointer.PointerPos = input.Pointer;
+      dock.Pointer.MouseOver = dock.Pointer.PrevMouseOver = true;
+      RunFrame(dock, {.Force = force});
     };
     frameAt(origin, true);
     // The layout places the row itself (centred on the monitor): sweep the part of it that lies

@@ -2,7 +2,7 @@
 // library's largest icon, and a multi-size .ico file; prints time per load and memory.
 //
 //   zv_bench_images.exe [loads per case]
-#include "app/Handles.h"
+#include "base/Handles.h"
 #include "appearance/Gdiplus.h"
 #include "appearance/ImageLoader.h"
 #include "support/PictureFiles.h"

@@ -102,7 +102,7 @@ std::wstring DrawPanel(Gdiplus::Graphics& sheet, const std::wstring& name, int s
                                         Gdiplus::Color(255, 70, 110, 160), Gdiplus::Color(255, 150, 90, 70));
   sheet.FillRectangle(&backdrop, ox, oy, kScreenW, kScreenH);
   const RECT monitor{0, 0, kScreenW, kScreenH};
-  const bool vertical = IsVerticalSide(side);
+  const bool vertical = !Edge(side).Horizontal();
 
   // The row: an end cap, five icons with a separator after the second, an end cap.
   SIZE sepSize{0, 0};

@@ -1,10 +1,28 @@
-// Launching items and the context menu.
+// The command layer: the dock's operations whose follow-ups reach across the layers below
+// (layout, saving, z-order, running state, Recycle Bin pictures, docklets), and the running of
+// the follow-ups that code below asks for through Dock::Pending and Dock::Leaving.
 #pragma once
 
-#include <string>
+#include "base/Choices.h"
+#include "items/ItemList.h"
+
+#include <memory>
 
 struct Dock;
-struct DockItem;
 
-bool LaunchItem(Dock& dock, DockItem& item, const std::wstring& extraArguments);
-void ShowContextMenu(Dock& dock);
+// Inserts the item where the mode says, then lays out, saves when asked (not while settings
+// load, never a temporary item), restacks its window, refreshes the running state, the Recycle
+// Bin pictures and loads a docklet. False when the item cannot be placed: it is destroyed.
+bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save);
+// Takes the item out without destroying it; null when it is not in the list. The list never
+// runs empty: with at most one item left a separator is added (and saved).
+std::unique_ptr<DockItem> UnlinkItem(Dock& dock, DockItem* item);
+// Every item goes, each window item giving its window back first; the list ends empty.
+void DestroyAllItems(Dock& dock);
+// Shows or hides every window of the dock (hiding waits while a button is held on an icon).
+void ShowDock(Dock& dock, bool show);
+// The one orderly way out: saves once and posts the quit message (exit code 0).
+void QuitDock();
+// Carries out what code below asked for: items that left the list give their windows back and
+// go, the never-empty rule, a save, a frame; timer 3 follows the move animation.
+void RunFollowUps(Dock& dock);

@@ -1,180 +1,161 @@
-// The running dock: its windows, items, settings, skin, language table, hooks and shell
-// registrations, created in a fixed order and torn down in the reverse one.
+// The running dock as one record: its windows, items, settings, skin, language table, hooks,
+// registrations and the state of every behaviour, grouped by the behaviour that owns it.
+// Every folder may read this record; only the command layer, the window procedures and the
+// behaviour folders act on the system through it. Its construction and teardown (Dock.cpp)
+// create and release everything in a fixed order.
 #pragma once
 
-#include "app/Handles.h"
+#include "app/FindMe.h"
 #include "appearance/DockBitmap.h"
 #include "appearance/Skin.h"
+#include "base/DropTarget.h"
+#include "base/Geometry.h"
+#include "base/Handles.h"
+#include "base/Names.h"
 #include "config/Language.h"
 #include "config/Settings.h"
 #include "config/Storage.h"
-#include "geometry/Frame.h"
-#include "geometry/Geometry.h"
+#include "effects/EffectsState.h"
+#include "geometry/LayoutState.h"
 #include "items/ItemList.h"
+#include "output/FrameState.h"
+#include "pointer/PointerState.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-// The dock's window messages.
-inline constexpr UINT WM_ZV_FINDME = WM_USER + 55;
-inline constexpr UINT WM_ZV_REDRAW = WM_USER + 56;
-inline constexpr UINT WM_ZV_WINDOWGONE = WM_USER + 58;
-inline constexpr UINT WM_ZV_SHOWCMD = WM_USER + 59;
-inline constexpr UINT WM_ZV_BINCHANGED = WM_USER + 62;
-inline constexpr UINT WM_ZV_SHOWDOCK = WM_USER + 63;
-inline constexpr UINT WM_ZV_SAVESETTINGS = WM_USER + 64;
-inline constexpr UINT WM_ZV_DRAGENTER = WM_USER + 100;
-inline constexpr UINT WM_ZV_DROP = WM_USER + 101;
-inline constexpr UINT WM_ZV_DRAGLEAVE = WM_USER + 102;
-inline constexpr UINT CMD_QUIT = 105;
-
-// Main-window timers.
-enum DockTimer : UINT_PTR {
-  TimerZoom = 0, TimerHide = 1, TimerPopup = 2, TimerMove = 3, TimerRunning = 4, TimerDisplay = 5,
-};
-// Item-window timers.
-enum ItemTimer : UINT_PTR { TimerPoof = 5, TimerBounce = 6 };
-
-inline constexpr const wchar_t* kMainClass = L"ZELVANE";
-inline constexpr const wchar_t* kMainTitle = L"Zelvane";
-inline constexpr const wchar_t* kTitleClass = L"ZVTitleWnd";
-inline constexpr const wchar_t* kIconClass = L"ZVIconWnd";
-inline constexpr const wchar_t* kBlankClass = L"ZVBlankWnd";
-inline constexpr const wchar_t* kBlankTitle = L"ZVChild";
-inline constexpr const wchar_t* kFindMeEvent = L"FdMe";
-inline constexpr const wchar_t* kHookLibrary = L"Zelvane.dll";
 inline constexpr const wchar_t* kPoofPath = L"Defaults\\DefaultPoof\\Poof.png";
-
-class CDropTarget;
 
 // What a Dock is built with. The program uses the defaults; tests point storage elsewhere,
 // answer message boxes and drive time and the pointer through InputSource.
 struct DockOptions {
   StorageLocation Storage;
   std::wstring HookLibrary = kHookLibrary;  // empty: no hook library, no global hooks
-  // Message boxes (text, caption, MB_ flags) -> IDOK, IDCANCEL ...
+  // Message boxes (text, caption, MB_ flags) -> IDOK, IDCANCEL ...; null: real message boxes.
   std::function<int(const std::wstring&, const std::wstring&, UINT)> AskUser;
+  // The clock, pointer, buttons and keys; null: the real ones.
   std::function<FrameInput()> InputSource;
 };
 
+enum class DockStart {
+  Running,     // windows, settings, items, hooks and registrations, as the program runs
+  RecordOnly,  // the plain record: nothing created, read or saved (for tests of decisions)
+};
+
+// Follow-ups that code below the command layer asks for; the command layer carries them out
+// when the operation that asked returns (RunFollowUps).
+struct FollowUps {
+  bool Save = false;   // settings and items to storage
+  bool Redraw = false;  // a frame without polling
+  bool ForceRedraw = false;
+  bool CheckNotEmpty = false;  // an item left the list: keep the never-empty rule
+};
+
+// An item that left the list and waits for the command layer: its window given back (a window
+// item whose removal ended) and the item destroyed, once the code that let it go has returned.
+struct LeavingItem {
+  std::unique_ptr<DockItem> Item;
+  bool GiveWindowBack = false;
+};
+
+// The browse mode of the icon settings dialog: an image picker for a docklet.
+struct BrowseState {
+  bool BrowseMode = false;
+  std::wstring BrowseRelativeRoot;
+  std::wstring CurrentIconFolder;  // the folder or module whose pictures are listed
+};
+
 struct Dock {
-  explicit Dock(DockOptions options = {});
+  explicit Dock(DockOptions options, DockStart start = DockStart::Running);
   ~Dock();
   Dock(const Dock&) = delete;
   Dock& operator=(const Dock&) = delete;
 
-  HWND MainWindow() const { return mainWindow; }
-  uint32_t Now() const { return InputSource().Now; }  // ms
-  int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const {
-    return AskUser(text, caption, type);
-  }
+  HWND MainWindow() const { return Main.get(); }
+  int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const;
+  // Reads the clock, pointer, buttons and keys into Input: once per polled frame, and when a
+  // message that acts arrives.
+  void CaptureInput() { Input = InputSource(); }
 
   DockOptions Options;
-  std::function<int(const std::wstring&, const std::wstring&, UINT)> AskUser;
   std::function<FrameInput()> InputSource;
-  FrameInput Input;  // captured at the start of the last polled frame
+  FrameInput Input;  // the last capture
 
-  UniqueHandle UnnamedMutex;
-  bool Ready = false;
+  // Lifecycle
+  bool Started = false;  // built as DockStart::Running: the teardown has work to do
+  bool Ready = false;    // settings and items are in place; the window procedure acts
   bool Quitting = false;
+  int OsMajorVersion = 0;
+  bool CompositionOn = false;
+  UINT KioskMessage = 0;
+  UINT ShellHookMessage = 0;
+
+  // The program's own windows and registrations, released by the teardown in its order.
+  UniqueWindow Main;
+  UniqueWindow Blank;
+  UniqueWindow Title;
+  HWND DialogWindow = nullptr;  // the open settings or icon settings dialog (borrowed)
+  DropTargetRegistration DropTarget;
   UniqueModule HookLibrary;
   UniqueHook MouseHook;
   UniqueHook WindowHook;
-  bool CompositionOn = false;
-  DockItem* RememberedItem = nullptr;
-  bool RememberedAfter = false;
-  ULONG ShellNotifyId = 0;
-  int OsMajorVersion = 0;
-  ItemList Items;
+  UniqueShellNotify BinNotify;
+  UniqueShellHookWindow ShellHook;
+  HotKeyRegistration ToggleHotKey;
+  FindMeWatch FindMe;
 
-  // Geometry
+  // Items
+  ItemList Items;
+  ItemRef RememberedItem;  // the item right-clicked last
+  bool RememberedAfter = false;
+  ItemRef ItemUnderDialog;  // the item whose icon settings dialog is open
+  // Items that left the list and await their hand-back and destruction (RunFollowUps).
+  std::vector<LeavingItem> Leaving;
+
+  // Configuration
+  DockSettings Settings;
+  LanguageTable Language;
+  SkinState Skin;
+  bool SettingsLoading = false;
+  bool LayoutSuspended = false;
+
+  // Geometry and placement
   RECT MonitorRect{0, 0, 0, 0};
   RECT DockRect{0, 0, 0, 0};
   RECT BackgroundRect{0, 0, 0, 0};
   RectF LastBackgroundRect{-1, -1, -1, -1};
-  bool BackgroundDrawn = false;
-  FrameState Frame;  // counters and retry state of the frame routines
-
-  LanguageTable Language;
-  DockSettings Settings;
   int CurrentMonitor = 0;
   int EffectiveZ = zNormal;
-  float HideOffset = 0;
+  ZoomState Zoom;
+  MoveState Moves;
 
-  UniqueHandle FindMeEvent;
-  UniqueHandle StopEvent;  // ends the event-wait thread
-  std::thread EventThread;
-  HWND mainWindow = nullptr;  // destroyed explicitly in teardown order
-  HWND TitleWindow = nullptr;
-  HWND DialogWindow = nullptr;
-  HWND BlankWindow = nullptr;
-  const DockBitmap* LastTitle = nullptr;
-  DockItem* PressedItem = nullptr;
-  DockItem* ItemUnderDialog = nullptr;
-  std::wstring CurrentIconFolder;
+  // Behaviours
+  PointerState Pointer;
+  DragState Drag;
+  SlideState Slide;
+  ZoomTransition ZoomFX;
+  std::vector<std::unique_ptr<DockItem>> Poofing;  // thrown off the dock, playing the poof
   DockBitmap PoofImage;
-
-  // Zoom, moves and slide
-  float BaseIconSize = 48;
-  float ZoomSize = 48;
-  float ZoomSpan = 0;
-  float ZoomAmplitude = 0;
-  bool ZoomRunning = false;
-  uint32_t ZoomTick = 0, ZoomPrevTick = 0;
-  bool MoveRunning = false;
-  uint32_t MoveTick = 0, MovePrevTick = 0;
-  bool HideRunning = false;
-  uint32_t HideTick = 0, HidePrevTick = 0, HideElapsed = 0;
-  int HideDistance = 0;
-
-  POINT PointerPos{0, 0};
-  bool MouseOver = true;
-  bool PrevMouseOver = true;
-  bool DropHighlight = false;
-  DockItem* HoveredItem = nullptr;
-  bool HoverAfter = false;
-  bool ButtonDown = false;
-  bool Dragging = false;
-  POINT PressPos{0, 0};
-  std::unique_ptr<DockItem> DraggedItem;  // the item taken out of the list while it is dragged
-
-  SkinState Skin;
-  int ModalCount = 0;
-  bool BrowseMode = false;
-  std::wstring BrowseRelativeRoot;
-  bool SettingsLoading = false;
-  bool LayoutSuspended = false;
-  bool MenuOpen = false;
-  CDropTarget* DropTarget = nullptr;
-  UINT KioskMessage = 0;
-  UINT ShellHookMessage = 0;
-  bool ShellHookRegistered = false;
+  bool MenuOpen = false;  // the context menu is up, or a docklet locked the mouse effects
+  int ModalCount = 0;     // dock dialogs open
+  BrowseState Browse;
   bool DisplayChangeFromTimer = false;
 
-  // Items that left the list and are playing their poof; destroyed when it ends.
-  std::vector<std::unique_ptr<DockItem>> Poofing;
+  // Frame output
+  FrameState Frame;
+  uint64_t LastTitle = 0;  // Version() of the label picture the title window shows; 0 none
+
+  FollowUps Pending;
+  int WindowProcDepth = 0;  // the dock's window procedures on the stack; follow-ups run at 0
+
+private:
+  void Start();
+  void Teardown();
 };
 
 // The one dock of the process, for code that has none at hand (dialog procedures, QuitDock,
 // the services exported to docklets).
 extern Dock* g_Dock;
-
-// The one orderly way out: saves once and posts the quit message (exit code 0).
-void QuitDock();
-
-// Window procedures of the program's classes.
-LRESULT CALLBACK MainWindowProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK TitleWindowProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK IconWindowProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Registers "ZVBlankWnd", "ZVTitleWnd", "ZVIconWnd" and "ZELVANE"; false when one fails.
-bool RegisterDockClasses(HINSTANCE instance);
-
-// Restores every top-level window that carries "ZV_HAS_MIN" (left in the dock by a run that
-// is gone).
-void RestoreStrayWindows();

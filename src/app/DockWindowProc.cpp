@@ -1,34 +1,56 @@
 // The dock window's messages, decoded and handed to the operations that own them.
 #include "app/Commands.h"
 #include "app/Dock.h"
-#include "config/SettingsIO.h"
+#include "app/DockWindows.h"
+#include "app/SettingsCommands.h"
+#include "base/Names.h"
 #include "docklets/DockletHost.h"
-#include "geometry/Effects.h"
-#include "geometry/Frame.h"
+#include "effects/Effects.h"
+#include "frame/Frame.h"
+#include "frame/Setters.h"
 #include "geometry/Layout.h"
-#include "geometry/Placement.h"
-#include "geometry/Pointer.h"
-#include "items/ShellNames.h"
+#include "items/ItemResolution.h"
+#include "launch/Launch.h"
+#include "menu/Menu.h"
+#include "output/Stacking.h"
+#include "pointer/Pointer.h"
 #include "windows/Minimize.h"
 #include "windows/Running.h"
 
 namespace {
 
+// Messages whose handling reads the clock or the pointer without a polled frame first: the
+// input is captured for them when they arrive.
+bool ReadsInput(const Dock& dock, UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONUP: case WM_MBUTTONDOWN:
+    case WM_HOTKEY: case WM_DISPLAYCHANGE: case WM_COMMAND:
+    case WM_ZV_WINDOWGONE: case WM_ZV_SHOWCMD: case WM_ZV_BINCHANGED: case WM_ZV_SHOWDOCK:
+    case WM_ZV_DRAGENTER: case WM_ZV_DROP: case WM_ZV_DRAGLEAVE: case WM_ZV_FOLLOWUPS:
+      return true;
+    case WM_TIMER:  // the animation timers poll in their frame
+      return wParam != TimerZoom && wParam != TimerHide && wParam != TimerMove;
+    default:
+      return dock.ShellHookMessage && message == dock.ShellHookMessage;
+  }
+}
+
 void OnTimer(Dock& dock, HWND window, UINT_PTR id) {
   switch (id) {
     case TimerZoom:
     case TimerHide:
-      if (!dock.MenuOpen) RunFrame(dock, true, false);
+      if (!dock.MenuOpen) RunFrame(dock, {.Poll = true});
       break;
     case TimerPopup:
       KillTimer(window, TimerPopup);
-      if (dock.Settings.MouseActivate) ApplyZOrder(dock, dock.MouseOver ? zTop : dock.Settings.zOrderMode, true);
+      if (dock.Settings.MouseActivate)
+        ApplyZOrder(dock, dock.Pointer.MouseOver ? zTop : dock.Settings.zOrderMode, Setting::ForNow);
       break;
     case TimerMove:
-      RunFrame(dock, true, false);
+      RunFrame(dock, {.Poll = true});
       break;
     case TimerRunning:
-      RefreshRunning(dock, true);
+      RefreshRunning(dock, Redraw::Yes);
       break;
     case TimerDisplay:
       KillTimer(window, TimerDisplay);
@@ -43,84 +65,86 @@ void OnTimer(Dock& dock, HWND window, UINT_PTR id) {
 
 void OnDisplayChange(Dock& dock, HWND window) {
   if (!dock.DisplayChangeFromTimer) SetTimer(window, TimerDisplay, 1000, nullptr);
-  SetMonitor(dock, dock.Settings.Monitor, true, true);
-  ApplyZOrder(dock, zBottom, true);
-  ApplyZOrder(dock, dock.Settings.zOrderMode, true);
+  SetMonitor(dock, dock.Settings.Monitor, Setting::ForNow, Redraw::Yes);
+  ApplyZOrder(dock, zBottom, Setting::ForNow);
+  ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow);
 }
 
 void OnPress(Dock& dock, HWND window) {
   UpdateHover(dock);
-  if (!dock.HoveredItem || dock.HoveredItem->Temporary) return;
+  const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
+  if (!hovered || hovered->Temporary) return;
   SetCapture(window);
-  dock.PressPos = dock.PointerPos;
-  dock.ButtonDown = true;
-  dock.Dragging = false;
-  dock.PressedItem = dock.HoveredItem;
-  RunFrame(dock, false, true);
+  DragState& drag = dock.Drag;
+  drag.PressPos = dock.Pointer.PointerPos;
+  drag.ButtonDown = true;
+  drag.Dragging = false;
+  drag.PressedItem = dock.Pointer.HoveredItem;
+  RunFrame(dock, {.Force = true});
   UpdateHover(dock);
 }
 
 void OnDrop(Dock& dock, POINT pointer) {
   RearmPopup(dock);
-  std::unique_ptr<DockItem> item = std::move(dock.DraggedItem);
+  std::unique_ptr<DockItem> item = std::move(dock.Drag.DraggedItem);
   if (!item) {
-    RunFrame(dock, false, true);
+    RunFrame(dock, {.Force = true});
     return;
   }
-  if (!dock.MouseOver && !item->IsWindowItem()) {
+  if (!dock.Pointer.MouseOver && !item->IsWindowItem()) {
     // Thrown off the dock: it goes up in a poof.
     LowerItemWindow(dock, nullptr);
-    DockItem& thrown = *item;
-    dock.Poofing.push_back(std::move(item));
-    StartPoof(dock, thrown);
-    RunFrame(dock, false, true);
+    StartPoof(dock, std::move(item));
+    RunFrame(dock, {.Force = true});
     return;
   }
   DockItem* placed = item.get();
   const bool windowItem = item->IsWindowItem();
-  const int mode = windowItem && !dock.MouseOver ? AddRemembered : AddNearPointer;
-  const bool added = AddItem(dock, std::move(item), !windowItem, mode);
+  const AddMode mode = windowItem && !dock.Pointer.MouseOver ? AddRemembered : AddNearPointer;
+  const bool added = AddItem(dock, std::move(item), mode, windowItem ? Save::No : Save::Yes);
   if (added && !placed->IsSeparator) {
     RectF from = placed->DisplayRect;
-    const float dx = static_cast<float>(pointer.x - dock.PressPos.x), dy = static_cast<float>(pointer.y - dock.PressPos.y);
+    const float dx = static_cast<float>(pointer.x - dock.Drag.PressPos.x);
+    const float dy = static_cast<float>(pointer.y - dock.Drag.PressPos.y);
     from.left += dx; from.right += dx; from.top += dy; from.bottom += dy;
     placed->FromRect = from;
     StartMove(dock, *placed, true);
   }
   RemoveTemporaryItems(dock);
-  LayoutSlots(dock, false);
+  LayoutSlots(dock, SlotMoves::Animate);
   if (added && placed->IsSeparator) placed->FromRect = placed->SlotRect;
-  RunFrame(dock, false, true);
-  RunFrame(dock, false, true);
+  RunFrame(dock, {.Force = true});
+  RunFrame(dock, {.Force = true});
 }
 
 void OnClick(Dock& dock) {
-  DockItem* item = dock.HoveredItem;
+  DockItem* item = Resolve(dock, dock.Pointer.HoveredItem);
   if (!item) {
-    RunFrame(dock, false, true);
+    RunFrame(dock, {.Force = true});
   } else if (item->IsDocklet) {
     DockletLeftClick(dock, *item);
   } else if (item->IsWindowItem()) {
     BringBackWindow(dock, item->RepresentedWindow, true);
-    RunFrame(dock, false, true);
+    RunFrame(dock, {.Force = true});
   } else if (!item->Temporary && !item->IsSeparator) {
     if (!(dock.Settings.OpenRunning && IsProgramRunning(dock, *item) && ActivateRunningWindow(dock, *item))) {
       StartActivationEffect(dock, *item, false);
       LaunchItem(dock, *item, L"");
     }
-    RunFrame(dock, false, true);
+    RunFrame(dock, {.Force = true});
   } else {
-    RunFrame(dock, false, true);
+    RunFrame(dock, {.Force = true});
   }
 }
 
 void OnRelease(Dock& dock) {
-  if (!dock.ButtonDown) return;
+  DragState& drag = dock.Drag;
+  if (!drag.ButtonDown) return;
   ReleaseCapture();
-  dock.ButtonDown = false;
-  RunFrame(dock, false, true);
-  if (dock.Dragging) {
-    dock.Dragging = false;
+  drag.ButtonDown = false;
+  RunFrame(dock, {.Force = true});
+  if (drag.Dragging) {
+    drag.Dragging = false;
     OnDrop(dock, dock.Input.Pointer);
   } else {
     OnClick(dock);
@@ -144,17 +168,31 @@ void OnShellHook(Dock& dock, WPARAM code, HWND window) {
       if (item->IsWindowItem() && GetPropW(item->RepresentedWindow, kPropHasMin)) HideTaskbarButton(item->RepresentedWindow);
 }
 
+bool HoveredIsDocklet(const Dock& dock) {
+  const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
+  return hovered && hovered->IsDocklet;
+}
+
 }  // namespace
 
 LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (ReadsInput(dock, message, wParam)) dock.CaptureInput();
   switch (message) {
-    case WM_DESTROY:
     case WM_CLOSE:
-    case WM_QUERYENDSESSION:
+      // The dock quits in its own order: the window is destroyed by the teardown, not here.
+      QuitDock();
+      return 0;
+    case WM_DESTROY:
     case WM_QUIT:
-    case WM_ENDSESSION:
       QuitDock();
       break;
+    case WM_QUERYENDSESSION:
+      // Another program may still cancel the log-off: save, and keep running until it ends.
+      SaveSettings(dock);
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) QuitDock();
+      return 0;
     case WM_MOUSEACTIVATE:
       if (dock.EffectiveZ == zBottom) return MA_NOACTIVATE;
       break;
@@ -184,29 +222,32 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       OnRelease(dock);
       break;
     case WM_LBUTTONDBLCLK:
-      if (!dock.ButtonDown && dock.HoveredItem && dock.HoveredItem->IsDocklet) DockletDoubleClick(dock, *dock.HoveredItem);
+      if (!dock.Drag.ButtonDown && HoveredIsDocklet(dock))
+        DockletDoubleClick(dock, *Resolve(dock, dock.Pointer.HoveredItem));
       break;
-    case WM_RBUTTONUP:
-      if (!(dock.HoveredItem && dock.HoveredItem->Temporary) && !(dock.ButtonDown && dock.Dragging)) ShowContextMenu(dock);
+    case WM_RBUTTONUP: {
+      const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
+      if (!(hovered && hovered->Temporary) && !(dock.Drag.ButtonDown && dock.Drag.Dragging)) ShowContextMenu(dock);
       break;
+    }
     case WM_MBUTTONDOWN:
-      if (dock.HoveredItem && dock.HoveredItem->IsDocklet) DockletLeftHeld(dock, *dock.HoveredItem);
+      if (HoveredIsDocklet(dock)) DockletLeftHeld(dock, *Resolve(dock, dock.Pointer.HoveredItem));
       break;
     case WM_HOTKEY:
-      if (wParam == 1) ShowDock(dock, !IsWindowVisible(window));
+      if (wParam == kToggleHotKey) ShowDock(dock, !IsWindowVisible(window));
       break;
     case WM_DWMCOMPOSITIONCHANGED:
-      RunFrame(dock, false, true);
+      RunFrame(dock, {.Force = true});
       break;
     case WM_ZV_FINDME:
-      if (!dock.MenuOpen) RunFrame(dock, true, false);
+      if (!dock.MenuOpen) RunFrame(dock, {.Poll = true});
       break;
     case WM_ZV_REDRAW: {
       const bool force = wParam != 0;
       if (dock.MenuOpen) {
-        RunFrame(dock, false, force);
-      } else if (!RunFrame(dock, true, force)) {
-        RunFrame(dock, false, force);
+        RunFrame(dock, {.Force = force});
+      } else if (!RunFrame(dock, {.Poll = true, .Force = force})) {
+        RunFrame(dock, {.Force = force});
       }
       break;
     }
@@ -232,17 +273,19 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       ShowDock(dock, true);
       break;
     case WM_ZV_SAVESETTINGS:
-      SaveSettings(dock, false);
+      SaveSettings(dock);
       break;
     case WM_ZV_DRAGENTER:
       if (dock.Settings.LockIcons) return 0;
-      dock.DropHighlight = true;
-      RunFrame(dock, false, true);
+      dock.Pointer.DropHighlight = true;
+      RunFrame(dock, {.Force = true});
       return 1;
     case WM_ZV_DRAGLEAVE:
-      dock.DropHighlight = false;
-      RunFrame(dock, false, true);
+      dock.Pointer.DropHighlight = false;
+      RunFrame(dock, {.Force = true});
       break;
+    case WM_ZV_FOLLOWUPS:
+      return 0;  // the follow-ups run as this message returns
     default:
       if (dock.ShellHookMessage && message == dock.ShellHookMessage) {
         OnShellHook(dock, wParam, reinterpret_cast<HWND>(lParam));

@@ -1,8 +1,10 @@
 // Zelvane's entry point: one instance per desktop, the program folder as current directory,
 // the window classes, OLE, GDI+, the Dock and the message loop, then everything in reverse.
 #include "app/Dock.h"
-#include "app/Handles.h"
+#include "app/DockWindows.h"
 #include "appearance/Gdiplus.h"
+#include "base/Handles.h"
+#include "base/Names.h"
 
 #include <cwchar>
 
@@ -48,14 +50,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (!FolderExists(folder)) return 0;
   // 5. - 7.
   RegisterDockClasses(instance);
-  // OLE's result is not examined: drag and drop needs it, the dock runs without it.
-  OleInitialize(nullptr);
   int exitCode = 0;
   {
+    // OLE's result is not examined: drag and drop needs it, the dock runs without it.
+    OleSession ole;
     GdiplusSession gdiplus;
     {
       // 8. The dock; 9. windows an earlier run left in the dock come back.
-      Dock dock;
+      Dock dock{DockOptions{}};
       RestoreStrayWindows();
       // 10. The message loop.
       MSG msg{};
@@ -65,8 +67,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       }
       exitCode = static_cast<int>(msg.wParam);
     }  // the dock's teardown
-  }    // GDI+ shut down
-  OleUninitialize();
+  }    // GDI+ shut down, then OLE
   mutex.reset();
   RestoreStrayWindows();
   return exitCode;

@@ -1,6 +1,9 @@
+#include "app/Commands.h"
 #include "app/Dock.h"
-
-#include "geometry/Frame.h"
+#include "app/DockWindows.h"
+#include "base/Names.h"
+#include "output/FrameOutput.h"
+#include "windows/Minimize.h"
 
 namespace {
 
@@ -21,12 +24,23 @@ bool BottomRequest(const WINDOWPOS* pos) {
          pos->hwndInsertAfter != HWND_NOTOPMOST;
 }
 
+bool HasFollowUps(const Dock& dock) {
+  const FollowUps& p = dock.Pending;
+  return !dock.Leaving.empty() || p.Save || p.Redraw || p.ForceRedraw || p.CheckNotEmpty ||
+         dock.Moves.MoveRunning != dock.Frame.MoveTimerSet;
+}
+
 }  // namespace
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Dock* dock = ObjectOf<Dock>(window, message, lParam);
   if (!dock || !dock->Ready) return DefWindowProcW(window, message, wParam, lParam);
-  return DockWindowProc(*dock, window, message, wParam, lParam);
+  ++dock->WindowProcDepth;
+  const LRESULT result = DockWindowProc(*dock, window, message, wParam, lParam);
+  // Follow-ups run when no message of the dock is being handled any more, so no operation
+  // finds its items or windows changed under it.
+  if (--dock->WindowProcDepth == 0 && dock->Ready) RunFollowUps(*dock);
+  return result;
 }
 
 LRESULT CALLBACK TitleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -35,7 +49,7 @@ LRESULT CALLBACK TitleWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
     if (BottomRequest(pos)) {
       // In "zBottom" the label stays below the anchor window, with the icons.
-      pos->hwndInsertAfter = dock->BlankWindow;
+      pos->hwndInsertAfter = dock->Blank.get();
       return 0;
     }
   }
@@ -45,17 +59,23 @@ LRESULT CALLBACK TitleWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DockItem* item = ObjectOf<DockItem>(window, message, lParam);
   if (!item) return DefWindowProcW(window, message, wParam, lParam);
-  return ItemWindowMessage(*item, window, message, wParam, lParam);
+  Dock& dock = *item->Owner;
+  ++dock.WindowProcDepth;
+  const LRESULT result = ItemWindowMessage(*item, window, message, wParam, lParam);
+  // Never inside the item's own message: the follow-ups may destroy this very item.
+  if (--dock.WindowProcDepth == 0 && dock.Ready && HasFollowUps(dock) && dock.MainWindow())
+    PostMessageW(dock.MainWindow(), WM_ZV_FOLLOWUPS, 0, 0);
+  return result;
 }
 
 LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Dock& dock = *item.Owner;
   switch (message) {
     case WM_WINDOWPOSCHANGING:
-      if (dock.EffectiveZ == zBottom && dock.DraggedItem.get() != &item) {
+      if (dock.EffectiveZ == zBottom && dock.Drag.DraggedItem.get() != &item) {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
         if (BottomRequest(pos)) {
-          pos->hwndInsertAfter = dock.BlankWindow;
+          pos->hwndInsertAfter = dock.Blank.get();
           return 0;
         }
       }
@@ -66,7 +86,7 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
         return SendMessageW(dock.MainWindow(), message, wParam, lParam);
       break;
     case WM_ZV_REDRAW:
-      DrawItemWindow(dock, item, wParam != 0);
+      DrawItemWindow(dock, item, wParam != 0 ? Force::Yes : Force::No);
       break;
     default:
       break;
@@ -103,3 +123,12 @@ bool RegisterDockClasses(HINSTANCE instance) {
   }
   return ok;
 }
+
+namespace {
+BOOL CALLBACK RestoreIfMarked(HWND window, LPARAM) {
+  if (GetPropW(window, kPropHasMin)) RestoreWindow(window, nullptr);
+  return TRUE;
+}
+}  // namespace
+
+void RestoreStrayWindows() { EnumWindows(RestoreIfMarked, 0); }

@@ -1,6 +1,6 @@
 #include "appearance/ImageLoader.h"
 
-#include "app/Handles.h"
+#include "base/Handles.h"
 
 #include <climits>
 #include <cstdint>

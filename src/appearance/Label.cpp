@@ -1,8 +1,7 @@
 #include "appearance/Label.h"
 
-#include "app/Dock.h"
-#include "app/Handles.h"
-#include "appearance/ImageLoader.h"
+#include "base/Handles.h"
+#include "config/Settings.h"
 
 #include <cmath>
 #include <memory>
@@ -60,12 +59,16 @@ float LabelEmSize(int fontSize) {
   return static_cast<float>(em);
 }
 
-void RenderLabelPicture(const Dock& dock, DockItem& item) {
-  const DockSettings& s = dock.Settings;
+}  // namespace
+
+DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s) {
+  DockBitmap label;
+  label.Reset();
+  if (title.empty()) return label;
   std::unique_ptr<FontFamily> family = FindLabelFontFamily(s.FontName);
   const float em = LabelEmSize(s.FontSize);
   const INT style = s.FontFlags & 15;
-  const INT length = static_cast<INT>(item.Title.size());
+  const INT length = static_cast<INT>(title.size());
 
   Gdiplus::RectF bounds(0, 0, 0, 0);
   if (family) {
@@ -74,7 +77,7 @@ void RenderLabelPicture(const Dock& dock, DockItem& item) {
     Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
     Gdiplus::Graphics measure(&scratch);
     if (font.GetLastStatus() == Gdiplus::Ok && measure.GetLastStatus() == Gdiplus::Ok)
-      measure.MeasureString(item.Title.c_str(), length, &font, Gdiplus::PointF(0, 0), &bounds);
+      measure.MeasureString(title.c_str(), length, &font, Gdiplus::PointF(0, 0), &bounds);
   }
   float W = bounds.Width, H = bounds.Height;
   if (!(W >= 0) || W > 16384) W = 0;  // NaN or a runaway measurement
@@ -82,7 +85,7 @@ void RenderLabelPicture(const Dock& dock, DockItem& item) {
 
   auto picture = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(W + 10), static_cast<INT>(H + 10),
                                                    PixelFormat32bppARGB);
-  if (picture->GetLastStatus() != Gdiplus::Ok) return;
+  if (picture->GetLastStatus() != Gdiplus::Ok) return label;
   if (family) {
     Gdiplus::Graphics g(picture.get());
     Gdiplus::GraphicsPath path;
@@ -90,7 +93,7 @@ void RenderLabelPicture(const Dock& dock, DockItem& item) {
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     if (g.GetLastStatus() == Gdiplus::Ok &&
-        path.AddString(item.Title.c_str(), length, family.get(), style, em, Gdiplus::RectF(0, 0, W + 10, H + 10),
+        path.AddString(title.c_str(), length, family.get(), style, em, Gdiplus::RectF(0, 0, W + 10, H + 10),
                        &format) == Gdiplus::Ok) {
       g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
       g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -109,20 +112,9 @@ void RenderLabelPicture(const Dock& dock, DockItem& item) {
       g.DrawPath(&outline, &path);
     }
   }
-  item.LabelImage.Attach(picture.release());
+  label.Attach(picture.release());
+  return label;
 }
-
-void EnsureDisplayImage(const Dock& dock, DockItem& item) {
-  if (!item.IconImage.IsValid())
-    item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : item.FileName, false, false);
-  if (!item.IconImage.IsValid()) return;
-  item.DisplayImage.Assign(item.IconImage);
-  const int w = item.IconImage.Width(), h = item.IconImage.Height();
-  const SizeI target = ShrinkToFit(w, h, static_cast<int>(dock.Settings.IconMax));
-  if (target != SizeI{w, h}) item.DisplayImage.Resize(target.cx, target.cy);
-}
-
-}  // namespace
 
 std::unique_ptr<Gdiplus::FontFamily> FindLabelFontFamily(const std::wstring& preferred) {
   if (auto family = TryFamily(preferred.c_str())) return family;
@@ -131,24 +123,3 @@ std::unique_ptr<Gdiplus::FontFamily> FindLabelFontFamily(const std::wstring& pre
   return FirstInstalledFamily();
 }
 
-void RenderItemLabel(DockItem& item) {
-  if (!item.Owner) return;
-  Dock& dock = *item.Owner;
-  // The title window must not take the new picture for the one it shows.
-  if (dock.LastTitle == &item.LabelImage) dock.LastTitle = nullptr;
-  item.LabelImage.Reset();
-  if (!item.Title.empty()) RenderLabelPicture(dock, item);
-  EnsureDisplayImage(dock, item);
-}
-
-void ReleaseItemPictures(DockItem& item) {
-  if (!item.IsDocklet && !item.IsWindowItem()) item.IconImage.Reset();
-}
-
-void RenderAllLabels(Dock& dock) {
-  for (auto& item : dock.Items) RenderItemLabel(*item);
-}
-
-void ReleaseAllItemPictures(Dock& dock) {
-  for (auto& item : dock.Items) ReleaseItemPictures(*item);
-}

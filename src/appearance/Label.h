@@ -1,18 +1,17 @@
-// Item labels: the title as an outlined, shadowed text picture, and the scaled icon copy.
+// Item labels: a title as an outlined, shadowed text picture in the label settings' font.
 #pragma once
 
+#include "appearance/DockBitmap.h"
 #include "appearance/Gdiplus.h"
 
 #include <memory>
 #include <string>
 
-struct Dock;
-struct DockItem;
+struct DockSettings;
 
-void RenderItemLabel(DockItem& item);
-void ReleaseItemPictures(DockItem& item);
-void RenderAllLabels(Dock& dock);
-void ReleaseAllItemPictures(Dock& dock);
+// The label picture of a title: the invalid placeholder for an empty title or when no picture
+// can be made.
+DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& settings);
 
 // The family labels measure and draw with: the preferred one when it is installed, else the
 // first installed of a fixed list of common sans-serif faces, else the first installed family.

@@ -1,6 +1,7 @@
 #include "appearance/SkinDraw.h"
 
-#include "app/Dock.h"
+#include "base/Edge.h"
+#include "config/Settings.h"
 #include "appearance/Skin.h"
 #include "appearance/SkinFormats.h"
 
@@ -72,7 +73,7 @@ void DrawSkinBackground(const SkinState& skin, const DockSettings& settings, con
   const DockBitmap& picture = skin.BackgroundImage;
   if (!picture.IsValid() || settings.ThemeOpacity <= 0) return;
   const SkinGrid& grid = skin.BackgroundGrid;
-  const bool vertical = IsVerticalSide(settings.Side);
+  const bool vertical = !Edge(settings.Side).Horizontal();
   const LONG sL = backgroundRect.left, sT = backgroundRect.top;
   for (int n = 0; n < 9; ++n) {
     RECT d{}, s{};
@@ -121,7 +122,7 @@ bool DrawSeparatorItem(const SkinState& skin, int side, Gdiplus::Graphics* g, co
   if (!picture.IsValid()) return false;
   const int w = picture.Width(), h = picture.Height();
   size = SIZE{w, h};
-  if (IsVerticalSide(side))
+  if (!Edge(side).Horizontal())
     offset = POINT{-skin.EdgeMargin.left, static_cast<LONG>((displayRect.Height() - static_cast<float>(h)) * 0.5f)};
   else
     offset = POINT{static_cast<LONG>((displayRect.Width() - static_cast<float>(w)) * 0.5f), -skin.EdgeMargin.top};
@@ -135,19 +136,4 @@ void DrawRunningIndicator(const SkinState& skin, int side, Gdiplus::Graphics& g,
   const int w = picture.Width(), h = picture.Height();
   const POINT at = IndicatorPosition(side, W, H, w, h);
   g.DrawImage(picture.Get(), Gdiplus::Rect(at.x, at.y, w, h), 0, 0, w, h, Gdiplus::UnitPixel);
-}
-
-void DrawSkinBackground(const Dock& dock, Gdiplus::Graphics& g) {
-  DrawSkinBackground(dock.Skin, dock.Settings, dock.BackgroundRect, dock.MonitorRect, g);
-}
-
-void DrawSkinTile(const Dock& dock, Gdiplus::Graphics& g, const RECT& r) { DrawSkinTile(dock.Skin, g, r); }
-
-bool DrawSeparatorItem(const Dock& dock, Gdiplus::Graphics* g, const DockItem& item, SIZE& size, POINT& offset) {
-  return DrawSeparatorItem(dock.Skin, dock.Settings.Side, g, item.DisplayRect, size, offset);
-}
-
-void DrawRunningIndicator(const Dock& dock, Gdiplus::Graphics& g, const DockItem& item, int W, int H) {
-  if (!dock.Settings.ShowRunning || item.IsDocklet || !item.Running) return;
-  DrawRunningIndicator(dock.Skin, dock.Settings.Side, g, W, H);
 }

@@ -3,32 +3,22 @@
 
 #include "appearance/DockBitmap.h"
 #include "appearance/Gdiplus.h"
-#include "geometry/Geometry.h"
+#include "base/Geometry.h"
 
-struct Dock;
-struct DockItem;
 struct DockSettings;
 struct SkinState;
 
-// Draws the background nine-slice; the surface's pixel (0, 0) lies at the top-left of
-// dock.BackgroundRect (screen coordinates).
-void DrawSkinBackground(const Dock& dock, Gdiplus::Graphics& g);
-// Draws the tile picture into the icon rectangle r (window coordinates).
-void DrawSkinTile(const Dock& dock, Gdiplus::Graphics& g, const RECT& r);
-// The separator's window picture: its size, and the window's offset from the item's display
-// rectangle; draws it when g is given. False when there is no separator picture.
-bool DrawSeparatorItem(const Dock& dock, Gdiplus::Graphics* g, const DockItem& item, SIZE& size, POINT& offset);
-// The running indicator at the screen-edge side of a W x H window picture.
-void DrawRunningIndicator(const Dock& dock, Gdiplus::Graphics& g, const DockItem& item, int W, int H);
-
-// The same over plain values. backgroundRect and monitorRect are screen pixels; the surface's
-// pixel (0, 0) lies at backgroundRect's top-left. Reads settings.ThemeOpacity and Side.
+// Draws the background nine-slice. backgroundRect and monitorRect are screen pixels; the
+// surface's pixel (0, 0) lies at backgroundRect's top-left. Reads settings.ThemeOpacity and Side.
 void DrawSkinBackground(const SkinState& skin, const DockSettings& settings, const RECT& backgroundRect,
                         const RECT& monitorRect, Gdiplus::Graphics& g);
+// Draws the tile picture into the icon rectangle r (window coordinates).
 void DrawSkinTile(const SkinState& skin, Gdiplus::Graphics& g, const RECT& r);
+// The separator's window picture: its size, and the window's offset from the item's display
+// rectangle; draws it when g is given. False when there is no separator picture.
 bool DrawSeparatorItem(const SkinState& skin, int side, Gdiplus::Graphics* g, const RectF& displayRect, SIZE& size,
                        POINT& offset);
-// Draws the indicator unconditionally (when there is one) at its place for the screen edge.
+// The running indicator, when the skin has one, at the screen-edge side of a W x H window picture.
 void DrawRunningIndicator(const SkinState& skin, int side, Gdiplus::Graphics& g, int W, int H);
 // Draws the source rectangle s of a picture stretched into d (surface pixels); empty or
 // negative rectangles draw nothing.

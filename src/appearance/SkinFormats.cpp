@@ -47,7 +47,7 @@ void ReadSideSections(int side, const SkinText& text, SkinDescription& d) {
   const std::wstring file = L"background.ini";
   const SectionReader bg{text, file, SideSection(text, file, L"Background", side)};
   d.BackgroundPicture = bg.String(L"Image");
-  if (IsVerticalSide(side)) {
+  if (!Edge(side).Horizontal()) {
     d.TileY[0] = d.TileY[2] = d.TileY[8] = true;
     d.ScreenStretch = bg.Int(L"TileVCenter") == 0;
   } else {
@@ -115,7 +115,6 @@ void ReadThemeConf(const SkinText& text, SkinDescription& d) {
 
 }  // namespace
 
-bool IsVerticalSide(int side) { return side == SideLeft || side == SideRight; }
 
 int SkinNumber(const std::wstring& text) {
   return std::clamp(ParseDecimal(text), -kSkinNumberLimit, kSkinNumberLimit);

@@ -57,4 +57,3 @@ SkinDescription ReadSkinDescription(SkinFormat format, int side, const SkinText&
 // Decimal text as skin files hold it (unreadable is 0), clamped to +-kSkinNumberLimit.
 int SkinNumber(const std::wstring& text);
 
-bool IsVerticalSide(int side);  // left or right

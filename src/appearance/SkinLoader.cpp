@@ -1,7 +1,7 @@
 #include "appearance/SkinLoader.h"
 
-#include "app/Dock.h"
-#include "app/Handles.h"
+#include "config/Settings.h"
+#include "base/Handles.h"
 #include "appearance/ImageLoader.h"
 #include "appearance/SkinDraw.h"
 #include "appearance/SkinFormats.h"
@@ -106,7 +106,7 @@ void RenderSeparator(SkinState& skin, const DockSettings& settings) {
   DockBitmap& source = skin.SeparatorImage;
   if (!source.IsValid()) return;
   const RECT& m = skin.EdgeMargin;
-  const bool vertical = IsVerticalSide(settings.Side);
+  const bool vertical = !Edge(settings.Side).Horizontal();
   const float across = vertical ? static_cast<float>(m.left) + settings.IconMin + static_cast<float>(m.right)
                                 : static_cast<float>(m.top) + settings.IconMin + static_cast<float>(m.bottom);
   // A negative margin, a broken icon size or NaN leaves no separator instead of a bitmap that
@@ -182,7 +182,3 @@ bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring&
   if (skin.SeparatorImage.IsValid()) skin.SeparatorImage.SetOpacity(opacity);
   return true;
 }
-
-bool LoadSkin(Dock& dock, const std::wstring& name) { return LoadSkin(dock.Skin, dock.Settings, name); }
-
-bool ReloadSkin(Dock& dock) { return LoadSkin(dock, std::wstring(dock.Skin.ThemeName)); }

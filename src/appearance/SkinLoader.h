@@ -6,16 +6,11 @@
 
 #include <string>
 
-struct Dock;
 struct DockSettings;
 
-// Loads the named skin ("Skins\<name>\") into dock.Skin; falls back to the default skin and
-// keeps ThemeName. False only when ThemeName is empty (then nothing is loaded).
-bool LoadSkin(Dock& dock, const std::wstring& name);
-bool ReloadSkin(Dock& dock);
-
-// The same over plain values: reads settings.Side, IconMin and ThemeOpacity. Paths are
-// relative to the current directory (the program folder).
+// Loads the named skin ("Skins\<name>\") for settings.Side, IconMin and ThemeOpacity; falls
+// back to the default skin and keeps ThemeName. False only when ThemeName is empty (then
+// nothing is loaded). Paths are relative to the current directory (the program folder).
 bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring& name);
 
 // One quarter turn clockwise of the indicator and, unless kept, of the background with its grid

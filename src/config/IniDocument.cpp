@@ -1,6 +1,6 @@
 #include "config/IniDocument.h"
 
-#include "app/Handles.h"
+#include "base/Handles.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // "Languages\<id>.ini".
 #pragma once
 
-#include "app/Handles.h"
+#include "base/Handles.h"
 
 #include <cstdint>
 #include <string>

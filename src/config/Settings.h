@@ -4,6 +4,8 @@
 // lives in the skin state and the language id ("LangID") in the language table.
 #pragma once
 
+#include "base/Edge.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 
 inline constexpr const wchar_t* kProgramVersion = L"1.3.0";
 
-enum Side : int { SideTop = 0, SideBottom = 1, SideLeft = 2, SideRight = 3 };
 enum HoverEffect : int { HoverNone = 0, ZoomBubble = 1, ZoomPlateau = 2, ZoomFlat = 3 };
 enum ZOrderMode : int { zTop = 0, zNormal = 1, zBottom = 2 };
 enum ActivationEffect : int { ActivationNone = 0, LumivexFX = 1, ActivationBounce = 2 };

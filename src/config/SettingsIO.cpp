@@ -1,24 +1,12 @@
 #include "config/SettingsIO.h"
 
-#include "app/Dock.h"
-#include "appearance/Label.h"
-#include "appearance/SkinLoader.h"
 #include "config/SettingsStore.h"
-#include "config/SettingsTable.h"
-#include "geometry/Layout.h"
-#include "geometry/Placement.h"
-#include "items/Items.h"
-#include "items/ShellNames.h"
-#include "windows/Minimize.h"
-#include "windows/Running.h"
 
 #include <algorithm>
 #include <cwctype>
 #include <vector>
 
 namespace {
-
-constexpr int kToggleHotKey = 1;
 
 std::wstring Upper(std::wstring s) {
   for (auto& c : s) c = static_cast<wchar_t>(towupper(c));
@@ -31,33 +19,27 @@ std::wstring TrimBlanks(const std::wstring& s) {
   return s.substr(b, s.find_last_not_of(L" \t") - b + 1);
 }
 
-void RegisterToggleHotKey(Dock& dock, const std::wstring& text) {
-  UINT modifiers = 0, key = 0;
-  if (!ParseHotKey(text, modifiers, key) || !dock.MainWindow()) return;
-  UnregisterHotKey(dock.MainWindow(), kToggleHotKey);
-  RegisterHotKey(dock.MainWindow(), kToggleHotKey, modifiers, key);  // taken elsewhere: silently none
-}
-
 // The text a setting is saved as.
-std::wstring SavedText(Dock& dock, const SettingDef& def) {
+std::wstring SavedText(const SettingDef& def, const DockSettings& settings, const std::wstring& theme,
+                       uint16_t languageId) {
   switch (def.Rule) {
     case SettingRule::Version:
       return kProgramVersion;
     case SettingRule::Skin:
-      return dock.Skin.ThemeName;
+      return theme;
     case SettingRule::Language:
-      return std::to_wstring(GetLanguageId(dock.Language));
+      return std::to_wstring(languageId);
     case SettingRule::Kept:
-      if (dock.Settings.Loading.Marker) {
+      if (settings.Loading.Marker) {
         // Read by the load in progress, applied at its end: what storage must hold already.
-        DockSettings pending = dock.Settings;
-        pending.ManageWindows = dock.Settings.Loading.ManageWindows;
-        pending.zOrderMode = dock.Settings.Loading.zOrderMode;
+        DockSettings pending = settings;
+        pending.ManageWindows = settings.Loading.ManageWindows;
+        pending.zOrderMode = settings.Loading.zOrderMode;
         return FieldText(def, pending);
       }
-      return FieldText(def, dock.Settings);
+      return FieldText(def, settings);
     default:
-      return FieldText(def, dock.Settings);
+      return FieldText(def, settings);
   }
 }
 
@@ -107,40 +89,11 @@ std::wstring ProgramPath() {
   }
 }
 
-bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
-  const HKEY root = dock.Options.Storage.Root;
-  // 1. Nothing saves or animates while the settings are read; the windows stand at the normal
-  // level until the stored z-order is applied with the items.
-  dock.SettingsLoading = true;
-  dock.LayoutSuspended = true;
-  ApplyZOrder(dock, zNormal, false);
-  SettingsStore store(dock.Options.Storage);
-  // 2. AutoRun always lives in the registry.
-  store.SetKey(root, kRunKey);
-  dock.Settings.AutoRun = !store.ReadString(kRunValue, L"").empty();
-  // 3.
-  store.SetKey(root, kSettingsKey);
-  if (SettingsFileExists()) store.SetIniFile(kSettingsIni);
-  // 4. The marker goes to 1 before any question, so a crash while it is open asks again.
-  int loadError = 0;
-  if (!useDefaults) loadError = store.ReadInt(L"LoadError", 0);
-  store.WriteInt(L"LoadError", 1);
-  dock.Settings.Loading = {1, dock.Settings.ManageWindows, dock.Settings.zOrderMode};
-  // 5., 6.
-  if (loadError == 1 && dock.Ask(kSettingsQuestion, kWarningCaption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
-    useDefaults = true;
-  store.SetDefaultsOnly(useDefaults);
-  // 7.
-  if (!keepItems) {
-    DestroyAllItems(dock);
-    dock.HoveredItem = nullptr;
-  }
-  // 8. - 13. Every setting in read order.
+std::wstring ReadSettings(SettingsStore& store, bool useDefaults, DockSettings& s, const ApplySetting& apply) {
   std::vector<const SettingDef*> order;
   for (const auto& def : SettingsTable()) order.push_back(&def);
   std::stable_sort(order.begin(), order.end(),
                    [](const SettingDef* a, const SettingDef* b) { return a->LoadOrder < b->LoadOrder; });
-  DockSettings& s = dock.Settings;
   std::wstring theme;
   for (const SettingDef* def : order) {
     switch (def->Rule) {
@@ -151,7 +104,7 @@ bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
         store.SetDefaultsOnly(false);
         const int id = def->Check(store.ReadInt(def->Key, 0), s);
         store.SetDefaultsOnly(useDefaults);
-        SetLanguageId(dock.Language, static_cast<uint16_t>(id));
+        apply(*def, id);
         continue;
       }
       case SettingRule::NeverRead:
@@ -168,7 +121,7 @@ bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
     }
     if (IsTextSetting(*def)) {
       StoreText(*def, s, store.ReadString(def->Key, TextDefault(*def)));
-      if (def->Rule == SettingRule::HotKey) RegisterToggleHotKey(dock, s.HotKeyToggle);
+      if (def->Rule == SettingRule::HotKey) apply(*def, 0);
       continue;
     }
     int value = store.ReadInt(def->Key, NumericDefault(*def, s));
@@ -176,48 +129,18 @@ bool LoadSettings(Dock& dock, bool useDefaults, bool keepItems) {
     if (def->Rule == SettingRule::Kept) {
       if (def->Key == std::wstring(L"ManageWindows")) s.Loading.ManageWindows = value != 0;
       else s.Loading.zOrderMode = value;
-    } else if (def->Apply) {
-      def->Apply(dock, value);
+    } else if (def->Setter != SettingSetter::None) {
+      apply(*def, value);
     } else {
       StoreNumber(*def, s, value);
     }
   }
-  // 13. The skin, else the default skin; without either nothing more is loaded.
-  if ((theme.empty() || !LoadSkin(dock, theme)) && !LoadSkin(dock, kDefaultSkinName)) {
-    dock.SettingsLoading = false;
-    dock.Settings.Loading.Marker = 0;
-    return false;
-  }
-  // 14. The items; "LoadError" goes 2, then 0.
-  const DockSettings::LoadState kept = s.Loading;
-  LoadItems(dock, keepItems, store, loadError, kept.zOrderMode);
-  // 15.
-  ReleaseAllItemPictures(dock);
-  dock.SettingsLoading = false;
-  dock.LayoutSuspended = false;
-  dock.Ready = true;
-  LayoutSlots(dock, true);
-  RefreshRunning(dock, false);
-  UpdateRecycleBinPictures(dock);
-  SetManageWindows(dock, kept.ManageWindows);
-  return true;
+  return theme;
 }
 
-void SaveSettings(Dock& dock, bool forceIni) {
-  const HKEY root = dock.Options.Storage.Root;
-  SettingsStore store(dock.Options.Storage);
-  store.SetBatch(true);
-  // The Run value never goes to the settings file.
-  store.SetKey(root, kRunKey);
-  if (dock.Settings.AutoRun)
-    store.WriteString(kRunValue, L"\"" + ProgramPath() + L"\"");
-  else
-    store.DeleteValue(kRunValue);
-  store.SetKey(root, kSettingsKey);
-  if (forceIni || SettingsFileExists()) store.SetIniFile(kSettingsIni);
-  for (const auto& def : SettingsTable()) store.WriteString(def.Key, SavedText(dock, def));
+void WriteSettings(SettingsStore& store, const DockSettings& settings, const std::wstring& theme, uint16_t languageId) {
+  for (const auto& def : SettingsTable()) store.WriteString(def.Key, SavedText(def, settings, theme, languageId));
   // A save in the middle of a load (the default item set saves as it is built) keeps the
   // load's marker: rewriting the section would otherwise drop it.
-  if (dock.Settings.Loading.Marker) store.WriteInt(L"LoadError", dock.Settings.Loading.Marker);
-  SaveItems(dock, store);
-}  // the store commits here
+  if (settings.Loading.Marker) store.WriteInt(L"LoadError", settings.Loading.Marker);
+}

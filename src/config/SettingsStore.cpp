@@ -1,6 +1,6 @@
 #include "config/SettingsStore.h"
 
-#include "app/Handles.h"
+#include "base/Handles.h"
 #include "config/IniFile.h"
 
 #include <algorithm>

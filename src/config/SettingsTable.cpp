@@ -1,11 +1,7 @@
 #include "config/SettingsTable.h"
 
-#include "app/Dock.h"
-#include "geometry/Effects.h"
-#include "geometry/Layout.h"
-#include "geometry/Placement.h"
-#include "geometry/Pointer.h"
-#include "windows/Running.h"
+#include "base/Handles.h"
+
 
 #include <algorithm>
 
@@ -31,14 +27,8 @@ int CheckFontSize(int v, const S&) {
 }
 int CheckColor(int v, const S&) { return v & 0x00FFFFFF; }
 
-void ApplyIconSize(Dock& d, int v) { SetIconSize(d, static_cast<float>(v)); }
-void ApplyMonitor(Dock& d, int v) { SetMonitor(d, v, false, false); }
-void ApplySide(Dock& d, int v) { SetSide(d, v, false); }
-void ApplyAutoHide(Dock& d, int v) { SetAutoHide(d, v != 0, false); }
-void ApplyShowRunning(Dock& d, int v) { SetShowRunning(d, v != 0, false); }
-void ApplyHoverFX(Dock& d, int v) { SetHoverFX(d, v, false); }
-
 using R = SettingRule;
+using A = SettingSetter;
 
 // Save order; the third column is the read order of LoadSettings.
 const SettingDef kTable[] = {
@@ -57,8 +47,8 @@ const SettingDef kTable[] = {
     {L"FontOutlineOpacity", &S::FontOutlineOpacity, 35, R::Plain, Within<0, 100>},
     {L"FontShadowColor", &S::FontShadowColor, 36, R::Plain, CheckColor},
     {L"FontShadowOpacity", &S::FontShadowOpacity, 37, R::Plain, Within<0, 100>},
-    {L"IconMin", &S::IconMin, 4, R::Plain, Within<16, 128>, ApplyIconSize},
-    {L"IconMax", &S::IconMax, 5, R::Plain, CheckIconMax, nullptr, DefaultIconMax},
+    {L"IconMin", &S::IconMin, 4, R::Plain, Within<16, 128>, A::IconSize},
+    {L"IconMax", &S::IconMax, 5, R::Plain, CheckIconMax, A::None, DefaultIconMax},
     {L"ZoomWidth", &S::ZoomWidth, 6, R::Plain, Within<2, 10>},
     {L"ZoomTicks", &S::ZoomTicks, 7, R::Plain, Within<100, 500>},
     {L"AutoHideTicks", &S::AutoHideTicks, 8, R::Plain, Within<0, 1000>},
@@ -69,16 +59,16 @@ const SettingDef kTable[] = {
     {L"HideLabels", &S::HideLabels, 18},
     {L"ZoomOpaque", &S::ZoomOpaque, 19},
     {L"LockIcons", &S::LockIcons, 20},
-    {L"AutoHide", &S::AutoHide, 21, R::Plain, nullptr, ApplyAutoHide},
+    {L"AutoHide", &S::AutoHide, 21, R::Plain, nullptr, A::AutoHide},
     {L"ManageWindows", &S::ManageWindows, 22, R::Kept},
-    {L"ShowRunning", &S::ShowRunning, 23, R::Plain, nullptr, ApplyShowRunning},
+    {L"ShowRunning", &S::ShowRunning, 23, R::Plain, nullptr, A::ShowRunning},
     {L"OpenRunning", &S::OpenRunning, 24},
-    {L"HoverFX", &S::HoverFX, 25, R::Plain, OneOf<0, 3, ZoomBubble>, ApplyHoverFX},
+    {L"HoverFX", &S::HoverFX, 25, R::Plain, OneOf<0, 3, ZoomBubble>, A::HoverFX},
     {L"zOrderMode", &S::zOrderMode, 26, R::Kept, OneOf<0, 2, zTop>},
     {L"MouseActivate", &S::MouseActivate, 27},
     {L"IconActivationFX", &S::IconActivationFX, 28, R::Plain, OneOf<0, 2, ActivationBounce>},
-    {L"Monitor", &S::Monitor, 12, R::Plain, nullptr, ApplyMonitor},
-    {L"Side", &S::Side, 13, R::Plain, OneOf<0, 3, SideTop>, ApplySide},
+    {L"Monitor", &S::Monitor, 12, R::Plain, nullptr, A::Monitor},
+    {L"Side", &S::Side, 13, R::Plain, OneOf<0, 3, SideTop>, A::Side},
     {L"Offset", &S::Offset, 14, R::Plain, Within<-100, 100>},
     {L"vOffset", &S::vOffset, 15, R::Plain, Within<-15, 128>},
     {L"OptionsTabIndex", &S::OptionsTabIndex, 16, R::CurrentVersionOnly, OneOf<1, 6, 1>},
@@ -180,9 +170,6 @@ std::wstring JoinFolders(const std::vector<std::wstring>& folders) {
 
 int SmallestFontSize() {
   int dpi = 96;
-  if (HDC screen = GetDC(nullptr)) {
-    dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-  }
+  if (WindowDC screen(nullptr); screen) dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
   return -MulDiv(100, dpi > 0 ? dpi : 96, 72);
 }

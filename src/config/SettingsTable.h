@@ -11,8 +11,6 @@
 #include <variant>
 #include <vector>
 
-struct Dock;
-
 using SettingField = std::variant<std::monostate,                      // held outside DockSettings
                                   std::wstring DockSettings::*,        // text
                                   std::vector<std::wstring> DockSettings::*,  // joined with '?'
@@ -33,6 +31,10 @@ enum class SettingRule {
   Kept,           // read, applied by the load after the items are in place
 };
 
+// The live setter that applies a read value instead of storing it (the command layer maps each
+// to its operation).
+enum class SettingSetter { None, IconSize, Monitor, Side, AutoHide, ShowRunning, HoverFX };
+
 struct SettingDef {
   const wchar_t* Key;
   SettingField Field;
@@ -41,8 +43,8 @@ struct SettingDef {
   // Turns a stored number into one the dock can use (clamps to the ranges the settings dialog
   // offers); null: any value.
   int (*Check)(int value, const DockSettings& loaded) = nullptr;
-  // The setter that applies a read value (it stores the field itself); null: stored directly.
-  void (*Apply)(Dock& dock, int value) = nullptr;
+  // The setter that applies a read value (it stores the field itself); None: stored directly.
+  SettingSetter Setter = SettingSetter::None;
   // A default that depends on settings read before; null: the DockSettings default.
   int (*Default)(const DockSettings& loaded) = nullptr;
 };

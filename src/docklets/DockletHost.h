@@ -5,7 +5,6 @@ struct Dock;
 struct DockItem;
 
 void LoadDocklet(Dock& dock, DockItem& item);
-void UnloadDocklet(DockItem& item);
 // At every save, for every item written: empties the item's section of the docklet settings
 // file, then lets a docklet save its own settings there.
 void SaveDocklet(Dock& dock, DockItem& item);

@@ -1,15 +1,8 @@
-// Where every item stands and how large it is drawn: the row origin, the slots, the eased
-// moves, the per-pixel zoom pass, the extents and the auto-hide shift. Everything here works
-// on the dock's fields and the frame's input; the only effects are timer 3 on the main window,
-// the save request after a fly-in and the hand-back of a window whose removal ended.
 #include "geometry/Layout.h"
 
 #include "app/Dock.h"
-#include "appearance/Label.h"
-#include "appearance/SkinLoader.h"
-#include "geometry/Frame.h"
+#include "base/Edge.h"
 #include "items/ItemList.h"
-#include "windows/Minimize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +12,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMoveMs = 250.0f;  // length of a slot move or fly-in
-
-bool Horizontal(const Dock& dock) {
-  return dock.Settings.Side == SideTop || dock.Settings.Side == SideBottom;
-}
 
 // 0 at the start of a move, 1 at its end; starts slowly and ends at full speed.
 float Ease(float progress) { return 1.0f - std::sin((1.0f - progress) * kPi / 2.0f); }
@@ -48,16 +37,15 @@ RectF Lerp(const RectF& from, const RectF& to, float f) {
 // length, so they lie over the first and last icons); false when nothing counts.
 template <class Pick>
 bool ExtentOf(const Dock& dock, Pick pick, RectF& out) {
-  const bool horizontal = Horizontal(dock);
+  const Edge edge(dock.Settings.Side);
   bool any = false;
   for (size_t i = 0; i < dock.Items.size(); ++i) {
     const DockItem& item = *dock.Items[i];
     if ((item.Temporary && !item.EndCap) || InFlyIn(item)) continue;
     RectF r = pick(item);
     if (item.EndCap) {
-      const float length = horizontal ? r.Width() : r.Height();
-      const float step = i == 0 ? length : -length;
-      r = horizontal ? Offset(r, step, 0) : Offset(r, 0, step);
+      const float length = edge.AlongLength(r);
+      r = edge.ShiftedAlong(r, i == 0 ? length : -length);
     }
     r = Truncated(r);
     if (!any) {
@@ -75,35 +63,32 @@ bool ExtentOf(const Dock& dock, Pick pick, RectF& out) {
 
 int SeparatorLength(const Dock& dock) {
   const DockBitmap& image = dock.Skin.SeparatorImage;
-  return Horizontal(dock) ? image.Width() : image.Height();
+  return Edge(dock.Settings.Side).Horizontal() ? image.Width() : image.Height();
 }
 
 }  // namespace
 
 int AlongSize(const Dock& dock, const DockItem& item) {
-  if (item.IsSeparator || item.EndCap)
-    return static_cast<int>(std::max(static_cast<float>(SeparatorLength(dock)), dock.BaseIconSize / 2));
-  return static_cast<int>(dock.BaseIconSize);
+  if (item.IsSeparator || item.EndCap) return EndCapSize(dock);
+  return static_cast<int>(dock.Zoom.BaseIconSize);
 }
 
 // The end cap's length along the dock: the separator's width on top and bottom docks, its
 // height on left and right docks, so the row stays centred whatever the picture's shape.
 int EndCapSize(const Dock& dock) {
-  return static_cast<int>(std::max(static_cast<float>(SeparatorLength(dock)), dock.BaseIconSize / 2));
+  return static_cast<int>(std::max(static_cast<float>(SeparatorLength(dock)), dock.Zoom.BaseIconSize / 2));
 }
 
 POINT DockOrigin(const Dock& dock) {
   const DockSettings& s = dock.Settings;
+  const Edge edge(s.Side);
   const RECT& m = dock.MonitorRect;
-  const RECT& margin = dock.Skin.EdgeMargin;
   int length = 0;
   for (const auto& item : dock.Items)
     if (!item->EndCap && !item->Removing) length += AlongSize(dock, *item);
 
   // Along the edge: centred, then pushed toward either end by Offset percent.
-  const bool horizontal = Horizontal(dock);
-  const int low = horizontal ? m.left : m.top;
-  const int high = horizontal ? m.right : m.bottom;
+  const int low = edge.AlongStart(m), high = edge.AlongEnd(m);
   const int centred = (low + high) / 2 - length / 2;
   const int o = std::clamp(s.Offset, -100, 100);
   int along;
@@ -113,42 +98,29 @@ POINT DockOrigin(const Dock& dock) {
     along = static_cast<int>(static_cast<float>(centred) - static_cast<float>(centred - low) * (-o * 0.01f));
   along -= EndCapSize(dock);  // the first end cap sits in front of the row
 
-  int across = 0;
-  switch (s.Side) {
-    case SideTop: across = m.top + margin.top + s.vOffset; break;
-    case SideBottom: across = m.bottom - (margin.bottom + s.vOffset); break;
-    case SideLeft: across = m.left + margin.left + s.vOffset; break;
-    default: across = m.right - (margin.right + s.vOffset); break;
-  }
-  return horizontal ? POINT{along, across} : POINT{across, along};
+  // Across: away from the screen edge by the skin's margin and "vOffset".
+  const LONG across = edge.OnEdge(m) + edge.Away() * (edge.OnEdge(dock.Skin.EdgeMargin) + s.vOffset);
+  return edge.Point(along, across);
 }
 
-void LayoutSlots(Dock& dock, bool force) {
+void LayoutSlots(Dock& dock, SlotMoves moves) {
+  const Edge edge(dock.Settings.Side);
   const POINT origin = DockOrigin(dock);
-  float cx = static_cast<float>(origin.x), cy = static_cast<float>(origin.y);
-  const bool horizontal = Horizontal(dock);
+  float along = static_cast<float>(edge.Horizontal() ? origin.x : origin.y);
+  const float across = static_cast<float>(edge.Horizontal() ? origin.y : origin.x);
+  const float thickness = dock.Zoom.BaseIconSize;
   bool moved = false;
   for (auto& entry : dock.Items) {
     DockItem& item = *entry;
     if (item.Removing) continue;
     const RectF old = item.SlotRect;
     const float s = static_cast<float>(AlongSize(dock, item));
-    RectF& slot = item.SlotRect;
-    slot.left = cx;
-    slot.top = cy;
-    if (horizontal) {
-      slot.right = cx + s;
-      slot.bottom = cy + dock.BaseIconSize;
-      cx = slot.right;
-    } else {
-      slot.right = cx + dock.BaseIconSize;
-      slot.bottom = cy + s;
-      cy = slot.bottom;
-    }
+    item.SlotRect = edge.Make<RectF>(along, along + s, across, across + thickness);
+    along += s;
     item.DisplaySize = s;
-    if (!(slot == old)) {
+    if (!(item.SlotRect == old)) {
       moved = true;
-      if (!force && !dock.LayoutSuspended && !item.FirstLayout) {
+      if (moves == SlotMoves::Animate && !dock.LayoutSuspended && !item.FirstLayout) {
         if (item.MoveProgress >= 1.0f)
           item.FromRect = old;
         else
@@ -158,22 +130,23 @@ void LayoutSlots(Dock& dock, bool force) {
     }
     item.FirstLayout = false;
   }
-  if (force) {
+  if (moves == SlotMoves::Jump) {
     for (auto& item : dock.Items) item->FromRect = item->SlotRect;
-  } else if (moved && !dock.MoveRunning) {
-    EnsureMoveTimer(dock);  // only first placements moved: draw once more
+  } else if (moved && !dock.Moves.MoveRunning) {
+    EnsureMoves(dock);  // only first placements moved: draw once more
   }
 }
 
 bool AdvanceMoves(Dock& dock, const FrameInput& input) {
   for (auto& item : dock.Items) item->BaseRect = item->SlotRect;
-  if (!dock.MoveRunning) return false;
+  MoveState& moves = dock.Moves;
+  if (!moves.MoveRunning) return false;
 
   // Elapsed time in float: with Shift ten times slower, and frames closer than 10 ms apart
   // still move.
-  float dt = static_cast<float>(input.Now - dock.MoveTick);
-  dock.MovePrevTick = dock.MoveTick;
-  dock.MoveTick = input.Now;
+  float dt = static_cast<float>(input.Now - moves.MoveTick);
+  moves.MovePrevTick = moves.MoveTick;
+  moves.MoveTick = input.Now;
   if (input.Shift) dt /= 10.0f;
 
   bool anyMoving = false;
@@ -185,12 +158,11 @@ bool AdvanceMoves(Dock& dock, const FrameInput& input) {
     item.MoveProgress += dt / kMoveMs;
     if (item.MoveProgress >= 1.0f) {
       if (item.Removing) {
-        // Taken out after the walk: unlinking changes the list being walked.
+        // Taken out after the walk: taking changes the list being walked.
         finishedRemovals.push_back(&item);
         continue;
       }
-      if (!item.IsWindowItem() && item.FlyIn && dock.MainWindow())
-        PostMessageW(dock.MainWindow(), WM_ZV_SAVESETTINGS, 0, 0);  // a dragged icon has landed
+      if (!item.IsWindowItem() && item.FlyIn) dock.Pending.Save = true;  // a dragged icon has landed
       item.MoveProgress = 1.0f;
       item.FlyIn = false;
       item.Removing = false;
@@ -202,60 +174,63 @@ bool AdvanceMoves(Dock& dock, const FrameInput& input) {
     }
   }
 
+  // An item whose removal ended leaves the list; the command layer gives its window back and
+  // destroys it.
   for (DockItem* item : finishedRemovals) {
     item->Removing = false;
-    RestoreWindow(item->RepresentedWindow, item->Window());
-    std::unique_ptr<DockItem> gone = UnlinkItem(dock, item);
-    gone.reset();
+    if (std::unique_ptr<DockItem> gone = TakeItem(dock, item))
+      dock.Leaving.push_back(LeavingItem{std::move(gone), true});
+    dock.Pending.CheckNotEmpty = true;
   }
+  if (!finishedRemovals.empty() && !dock.LayoutSuspended) LayoutSlots(dock, SlotMoves::Animate);
 
   if (!anyMoving) {
-    dock.MoveRunning = false;
-    if (dock.MainWindow()) KillTimer(dock.MainWindow(), TimerMove);
+    moves.MoveRunning = false;
     return false;
   }
   return true;
 }
 
 float ZoomBump(const Dock& dock, float p, float pointer) {
-  const float span = dock.ZoomSpan;
+  const float span = dock.Zoom.ZoomSpan;
   if (!(span > 0)) return 0;
   const float d = p - pointer;
   const float h = span * 0.5f;
   if (d < -h || d > h) return 0;
   const float x = std::clamp(d + h, 0.0f, span);
-  float v = std::max(std::sin(x * kPi / span) * dock.ZoomAmplitude, 0.0f);
-  if (dock.Settings.HoverFX == ZoomPlateau) v = std::min(2 * v, dock.ZoomAmplitude);
+  float v = std::max(std::sin(x * kPi / span) * dock.Zoom.ZoomAmplitude, 0.0f);
+  if (dock.Settings.HoverFX == ZoomPlateau) v = std::min(2 * v, dock.Zoom.ZoomAmplitude);
   return v;
 }
 
 void ComputeZoom(Dock& dock) {
-  const bool horizontal = Horizontal(dock);
+  const Edge edge(dock.Settings.Side);
+  ZoomState& zoom = dock.Zoom;
+  const float base = zoom.BaseIconSize;
   for (auto& item : dock.Items) {
     item->DisplayRect = item->BaseRect;
     item->DisplaySize = static_cast<float>(AlongSize(dock, *item));  // so a second pass gives the same
   }
-  dock.ZoomSpan = dock.Settings.ZoomWidth * dock.BaseIconSize;
-  dock.ZoomAmplitude = dock.ZoomSize - dock.BaseIconSize;
+  zoom.ZoomSpan = dock.Settings.ZoomWidth * base;
+  zoom.ZoomAmplitude = zoom.ZoomSize - base;
   const RECT extent = BaseExtent(dock);
 
   // Every pixel of the row lends its share of magnification to the item over it and pushes
   // the items beyond it away from the pointer.
-  if (dock.BaseIconSize > 0) {
+  if (base > 0) {
     const bool flat = dock.Settings.HoverFX == ZoomFlat;
-    const int first = horizontal ? extent.left : extent.top;
-    const int last = horizontal ? extent.right : extent.bottom;
-    const float pointer = static_cast<float>(horizontal ? dock.PointerPos.x : dock.PointerPos.y);
+    const int first = edge.AlongStart(extent), last = edge.AlongEnd(extent);
+    const POINT& pointerPos = dock.Pointer.PointerPos;
+    const float pointer = static_cast<float>(edge.Horizontal() ? pointerPos.x : pointerPos.y);
     for (int p = first; p <= last; ++p) {
       const float fp = static_cast<float>(p);
-      const float e = flat ? dock.ZoomAmplitude : ZoomBump(dock, fp, pointer);
-      const float step = e / dock.BaseIconSize;
+      const float e = flat ? zoom.ZoomAmplitude : ZoomBump(dock, fp, pointer);
+      const float step = e / base;
       if (step == 0) continue;
       for (auto& entry : dock.Items) {
         DockItem& item = *entry;
-        float& start = horizontal ? item.DisplayRect.left : item.DisplayRect.top;
-        const float baseStart = horizontal ? item.BaseRect.left : item.BaseRect.top;
-        const float baseEnd = horizontal ? item.BaseRect.right : item.BaseRect.bottom;
+        float& start = edge.Horizontal() ? item.DisplayRect.left : item.DisplayRect.top;
+        const float baseStart = edge.AlongStart(item.BaseRect), baseEnd = edge.AlongEnd(item.BaseRect);
         if (fp < pointer) start -= step;
         if (baseStart > fp)
           start += step;
@@ -269,21 +244,13 @@ void ComputeZoom(Dock& dock) {
     DockItem& item = *entry;
     RectF& r = item.DisplayRect;
     const float along = std::max(item.DisplaySize, static_cast<float>(AlongSize(dock, item)));
-    const float across = std::max(item.DisplaySize, dock.BaseIconSize);
-    if (horizontal) {
-      r.right = r.left + along;
-      r.bottom = r.top + across;
-    } else {
-      r.right = r.left + across;
-      r.bottom = r.top + along;
-    }
+    const float across = std::max(item.DisplaySize, base);
+    const float alongStart = edge.AlongStart(r), acrossStart = edge.AcrossStart(r);
+    r = edge.Make<RectF>(alongStart, alongStart + along, acrossStart, acrossStart + across);
     // Icons grow away from the screen edge on every side.
-    if (dock.Settings.Side == SideBottom) {
-      const float up = item.IsSeparator ? dock.BaseIconSize : static_cast<float>(static_cast<int>(r.Height()));
-      r = Offset(r, 0, -up);
-    } else if (dock.Settings.Side == SideRight) {
-      const float left = item.IsSeparator ? dock.BaseIconSize : static_cast<float>(static_cast<int>(r.Width()));
-      r = Offset(r, -left, 0);
+    if (edge.Far()) {
+      const float up = item.IsSeparator ? base : static_cast<float>(static_cast<int>(edge.AcrossLength(r)));
+      r = edge.ShiftedToward(r, -up);
     }
   }
 
@@ -292,7 +259,7 @@ void ComputeZoom(Dock& dock) {
     if (!InFlyIn(item)) continue;
     const RectF target = Truncated(item.Removing ? item.SlotRect : item.DisplayRect);
     item.DisplayRect = Lerp(item.FromRect, target, Ease(item.MoveProgress));
-    item.DisplaySize = horizontal ? item.DisplayRect.Width() : item.DisplayRect.Height();
+    item.DisplaySize = edge.AlongLength(item.DisplayRect);
   }
 
   const POINT shift = HideShift(dock);
@@ -302,14 +269,8 @@ void ComputeZoom(Dock& dock) {
 }
 
 POINT HideShift(const Dock& dock) {
-  if (dock.ModalCount != 0 || dock.HideOffset == 0) return POINT{0, 0};
-  const int h = static_cast<int>(dock.HideOffset);
-  switch (dock.Settings.Side) {
-    case SideTop: return POINT{0, -h};
-    case SideBottom: return POINT{0, h};
-    case SideLeft: return POINT{-h, 0};
-    default: return POINT{h, 0};
-  }
+  if (dock.ModalCount != 0 || dock.Slide.HideOffset == 0) return POINT{0, 0};
+  return Edge(dock.Settings.Side).Toward(static_cast<LONG>(dock.Slide.HideOffset));
 }
 
 RECT BaseExtent(const Dock& dock) {
@@ -324,31 +285,26 @@ RectF DisplayExtent(const Dock& dock) {
   return out;
 }
 
-void SetIconSize(Dock& dock, float size) {
+bool ChangeIconSize(Dock& dock, float size) {
   if (!(size >= 16)) size = 16;  // also catches NaN
   if (size > 128) size = 128;
   DockSettings& s = dock.Settings;
-  if (size == s.IconMin) return;
-  dock.ZoomSize = size;
+  if (size == s.IconMin) return false;
+  dock.Zoom.ZoomSize = size;
   s.IconMax += size - s.IconMin;  // the zoom range keeps its width
   s.IconMin = size;
-  dock.BaseIconSize = size;
-  if (dock.SettingsLoading) return;
-  ReloadSkin(dock);
-  RenderAllLabels(dock);
-  LayoutSlots(dock, true);
-  RunFrame(dock, false, true);
+  dock.Zoom.BaseIconSize = size;
+  return true;
 }
 
 void StartMove(Dock& dock, DockItem& item, bool flyIn) {
   item.MoveProgress = 0;
   item.FlyIn = flyIn;
-  EnsureMoveTimer(dock);
+  EnsureMoves(dock);
 }
 
-void EnsureMoveTimer(Dock& dock) {
-  if (dock.MoveRunning || dock.LayoutSuspended) return;
-  dock.MoveTick = dock.MovePrevTick = dock.Now();
-  dock.MoveRunning = true;
-  if (dock.MainWindow()) SetTimer(dock.MainWindow(), TimerMove, 16, nullptr);
+void EnsureMoves(Dock& dock) {
+  if (dock.Moves.MoveRunning || dock.LayoutSuspended) return;
+  dock.Moves.MoveTick = dock.Moves.MovePrevTick = dock.Input.Now;
+  dock.Moves.MoveRunning = true;
 }

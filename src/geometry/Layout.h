@@ -1,21 +1,35 @@
-// Where every item stands and how large it is drawn: slots, eased moves and the zoom pass.
+// Where every item stands and how large it is drawn: the row origin, the slots, the eased
+// moves, the per-pixel zoom pass, the extents and the auto-hide shift. Everything here works on
+// the dock record and the frame input alone; what follows a landed or ended move (a save, a
+// window handed back) is asked of the command layer through the record's follow-ups.
 #pragma once
 
-#include "geometry/Geometry.h"
+#include "base/Geometry.h"
 
 struct Dock;
 struct DockItem;
 
-POINT DockOrigin(const Dock& dock);                 // screen pixels
+enum class SlotMoves {
+  Animate,  // items whose slot changed move there over 250 ms
+  Jump,     // every item stands in its slot at once
+};
+
+POINT DockOrigin(const Dock& dock);  // screen pixels
 int AlongSize(const Dock& dock, const DockItem& item);
 int EndCapSize(const Dock& dock);
-void LayoutSlots(Dock& dock, bool force);
-bool AdvanceMoves(Dock& dock, const FrameInput& input);  // true while something moves
+void LayoutSlots(Dock& dock, SlotMoves moves);
+// One step of the moves at input.Now; true while something moves. A fly-in that lands asks for a
+// save; an item whose removal ended leaves the list for the command layer to finish.
+bool AdvanceMoves(Dock& dock, const FrameInput& input);
 void ComputeZoom(Dock& dock);
 float ZoomBump(const Dock& dock, float p, float pointer);
 RECT BaseExtent(const Dock& dock);
 RectF DisplayExtent(const Dock& dock);
 POINT HideShift(const Dock& dock);
-void SetIconSize(Dock& dock, float size);
+// Sets the unmagnified icon size, clamped to 16..128 pixels, with the zoom range keeping its
+// width; false when the size stays as it was.
+bool ChangeIconSize(Dock& dock, float size);
+// Starts the item's move from its FromRect (a fly-in from wherever it is shown).
 void StartMove(Dock& dock, DockItem& item, bool flyIn);
-void EnsureMoveTimer(Dock& dock);
+// Marks the move animation as running from now (timer 3 follows the mark).
+void EnsureMoves(Dock& dock);

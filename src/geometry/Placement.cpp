@@ -1,20 +1,9 @@
-// Which monitor and edge the dock lives on, and at which z-order level its windows stand.
 #include "geometry/Placement.h"
 
 #include "app/Dock.h"
-#include "appearance/SkinLoader.h"
-#include "geometry/Frame.h"
 #include "geometry/Layout.h"
 
-#include <algorithm>
-
 namespace {
-
-// SetWindowPos flags: size, place and activation untouched, no WM_WINDOWPOSCHANGING to
-// others; SWP_B also leaves the owner's windows where they are.
-constexpr UINT kSwpA = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOSENDCHANGING;  // 0x413
-constexpr UINT kSwpB = kSwpA | SWP_NOOWNERZORDER;                                       // 0x613
-constexpr UINT kSwpLower = SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING;  // 0x603
 
 struct MonitorSearch {
   int wanted;
@@ -31,59 +20,6 @@ BOOL CALLBACK FindMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
     return FALSE;
   }
   return TRUE;
-}
-
-void Place(HWND window, HWND after, UINT flags) {
-  if (window && IsWindow(window)) SetWindowPos(window, after, 0, 0, 0, 0, flags);
-}
-
-bool IsTopmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-
-// Puts a window directly above `target` in the z-order. The icons and the label belong just
-// above the dock window, each later one above the one before ("zNormal", "zBottom"). The anchor
-// window is a child of the dock window, and SetWindowPos ignores an insert-after window that
-// is not a sibling, so the place "just below the anchor" is reached through the top-level
-// neighbours themselves.
-void PlaceDirectlyAbove(HWND window, HWND target, UINT flags) {
-  if (!window || !IsWindow(window) || !target) return;
-  HWND above = GetWindow(target, GW_HWNDPREV);
-  if (above == window) return;  // already there
-  // A non-topmost window inserted after a topmost one would join the topmost band.
-  if (!above || (IsTopmost(above) && !IsTopmost(window))) above = HWND_TOP;
-  SetWindowPos(window, above, 0, 0, 0, 0, flags);
-}
-
-template <class Fn>
-void ForEachItemWindow(Dock& dock, Fn fn) {
-  for (auto& item : dock.Items)
-    if (HWND w = item->Window(); w && IsWindow(w)) fn(w);
-}
-
-HWND FirstItemWindow(Dock& dock) {
-  for (auto& item : dock.Items)
-    if (HWND w = item->Window(); w && IsWindow(w)) return w;
-  return nullptr;
-}
-
-// The dock window directly below the lowest icon, so the background stays under the icons.
-void PlaceDockWindowUnderIcons(Dock& dock, UINT flags) {
-  if (HWND first = FirstItemWindow(dock)) Place(dock.MainWindow(), first, flags);
-}
-
-// Lifts the dock window into the topmost band. Here a window that owns others is linked in
-// after the owned windows that stand above it and then keeps its old level, whatever the
-// insert-after value says; so the owned windows (icons, label) step below it first.
-void MakeDockWindowTopmost(Dock& dock) {
-  HWND main = dock.MainWindow();
-  if (!main || IsTopmost(main)) return;
-  ForEachItemWindow(dock, [&](HWND w) { Place(w, main, kSwpB); });
-  Place(dock.TitleWindow, main, kSwpB);
-  Place(main, HWND_TOPMOST, kSwpB);
-}
-
-void Relayout(Dock& dock) {
-  if (!dock.Items.empty()) LayoutSlots(dock, false);
-  LayoutSlots(dock, true);  // jump to the new place without a move animation
 }
 
 }  // namespace
@@ -112,139 +48,20 @@ bool GetMonitorRect(int index, RECT& rect) {
   return true;
 }
 
-bool SetMonitor(Dock& dock, int index, bool temporary, bool redraw) {
+bool PlaceOnMonitor(Dock& dock, int index, Setting setting) {
   dock.CurrentMonitor = index;
-  if (!temporary) dock.Settings.Monitor = index;
+  if (setting == Setting::Store) dock.Settings.Monitor = index;
   if (!GetMonitorRect(index, dock.MonitorRect) && index != 0) {
-    // A vanished monitor: show the dock on the first one and keep the setting, so the dock
-    // returns once the monitor is back and the setting is applied again.
-    SetMonitor(dock, 0, true, redraw);
+    PlaceOnMonitor(dock, 0, Setting::ForNow);
     return false;
   }
   Relayout(dock);
-  if (redraw) RunFrame(dock, false, false);
   return true;
 }
 
-void SetSide(Dock& dock, int side, bool redraw) {
-  if (side < SideTop || side > SideRight) return;  // no such edge: stay where the dock is
-  dock.Settings.Side = side;
-  ReloadSkin(dock);  // the skin turns its pictures for left and right docks
-  dock.ZoomSize = dock.BaseIconSize;
-  Relayout(dock);
-  if (redraw) RunFrame(dock, false, false);
-}
-
-void ApplyZOrder(Dock& dock, int mode, bool temporary) {
-  if (!temporary) dock.Settings.zOrderMode = mode;
-  if (dock.ModalCount != 0 || (dock.ButtonDown && dock.Dragging)) return;
-  HWND main = dock.MainWindow();
-
-  if (mode == zNormal) {
-    dock.EffectiveZ = zNormal;
-    Place(main, HWND_NOTOPMOST, kSwpB);
-    HWND lowest = main;
-    ForEachItemWindow(dock, [&](HWND w) {
-      Place(w, HWND_NOTOPMOST, kSwpB);
-      PlaceDirectlyAbove(w, lowest, kSwpB);
-      lowest = w;
-    });
-    Place(dock.TitleWindow, HWND_NOTOPMOST, kSwpB);
-    PlaceDirectlyAbove(dock.TitleWindow, lowest, kSwpB);
-    if (dock.DialogWindow) Place(dock.DialogWindow, HWND_TOPMOST, kSwpA);
-    return;
-  }
-
-  if (mode == zBottom) {
-    dock.EffectiveZ = zNormal;  // the window procedures let these moves through
-    Place(main, HWND_NOTOPMOST, kSwpA);
-    ForEachItemWindow(dock, [&](HWND w) { Place(w, HWND_NOTOPMOST, kSwpB); });
-    Place(dock.TitleWindow, HWND_NOTOPMOST, kSwpB);
-    Place(main, HWND_BOTTOM, kSwpA);
-    HWND lowest = main;
-    ForEachItemWindow(dock, [&](HWND w) {
-      PlaceDirectlyAbove(w, lowest, kSwpB);
-      lowest = w;
-    });
-    PlaceDirectlyAbove(dock.TitleWindow, lowest, kSwpB);
-    if (dock.DialogWindow) Place(dock.DialogWindow, HWND_TOPMOST, kSwpA);
-    dock.EffectiveZ = zBottom;
-    return;
-  }
-
-  // "zTop": a hover never lifts the dock over a menu of its own or a full-screen program.
-  if (temporary && (dock.MenuOpen || IsFullscreenWindow(dock, nullptr))) return;
-  dock.EffectiveZ = mode;
-  MakeDockWindowTopmost(dock);
-  ForEachItemWindow(dock, [&](HWND w) { Place(w, HWND_TOPMOST, kSwpB); });
-  Place(dock.TitleWindow, HWND_TOPMOST, kSwpB);
-  PlaceDockWindowUnderIcons(dock, kSwpB);
-  PlaceDockWindowUnderIcons(dock, kSwpA);
-}
-
-void RestackWindows(Dock& dock) {
-  if (dock.EffectiveZ != zTop && dock.EffectiveZ != zNormal) return;
-  HWND after = dock.EffectiveZ == zTop ? HWND_TOPMOST : HWND_TOP;
-  if (dock.EffectiveZ == zTop) MakeDockWindowTopmost(dock);
-  ForEachItemWindow(dock, [&](HWND w) { Place(w, after, kSwpA); });
-  Place(dock.TitleWindow, after, kSwpA);
-  PlaceDockWindowUnderIcons(dock, kSwpB);
-}
-
-void LowerItemWindow(Dock& dock, DockItem* item) {
-  switch (dock.EffectiveZ) {
-    case zBottom:
-      ApplyZOrder(dock, zBottom, true);
-      break;
-    case zNormal:
-      if (item) Place(item->Window(), HWND_NOTOPMOST, kSwpLower);
-      Place(dock.TitleWindow, HWND_NOTOPMOST, kSwpLower);
-      break;
-    default:
-      // A window made after the last restack starts at the normal level, below the topmost
-      // dock window: stack it with the others, or the background would cover the new icon.
-      if (item && item->Window()) RestackWindows(dock);
-      break;
-  }
-}
-
-void RestoreZOrder(Dock& dock) {
-  if (dock.Settings.MouseActivate) {
-    if (HWND main = dock.MainWindow()) {
-      KillTimer(main, TimerPopup);
-      SetTimer(main, TimerPopup, static_cast<UINT>(std::max(dock.Settings.PopupDelay, 0)), nullptr);
-    }
-    return;
-  }
-  if (dock.EffectiveZ != dock.Settings.zOrderMode) ApplyZOrder(dock, dock.Settings.zOrderMode, true);
-}
-
-bool IsFullscreenWindow(Dock& dock, HWND window) {
-  if (!window) window = GetForegroundWindow();
-  if (!window || !GetWindow(window, GW_HWNDNEXT)) return false;
-  HWND root = GetAncestor(window, GA_ROOT);
-  if (!root) return false;
-  const LONG_PTR style = GetWindowLongPtrW(root, GWL_STYLE);
-  if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME)) return false;
-  RECT r;
-  if (!GetWindowRect(root, &r)) return false;
-  auto same = [&](const RECT& m) { return EqualRect(&r, &m) != FALSE; };
-  if (dock.CurrentMonitor == -1) {
-    RECT m;
-    for (int i = 0; GetMonitorRect(i, m); ++i)
-      if (same(m)) return true;
-    return false;
-  }
-  RECT m;
-  return GetMonitorRect(dock.CurrentMonitor, m) && same(m);
-}
-
-void SetDockAlign(Dock& dock, int align) {
-  static constexpr int kOffsets[] = {-100, 0, 100};
-  if (align < 0 || align > 2) return;
-  dock.Settings.Offset = kOffsets[align];
-  LayoutSlots(dock, true);
-  RunFrame(dock, false, false);
+void Relayout(Dock& dock) {
+  if (!dock.Items.empty()) LayoutSlots(dock, SlotMoves::Animate);
+  LayoutSlots(dock, SlotMoves::Jump);
 }
 
 int DockAlign(const Dock& dock) {
@@ -252,5 +69,3 @@ int DockAlign(const Dock& dock) {
   if (dock.Settings.Offset > 50) return 2;
   return 1;
 }
-
-void SetDockSide(Dock& dock, int side) { SetSide(dock, side, true); }

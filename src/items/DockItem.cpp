@@ -1,17 +1,20 @@
 #include "items/DockItem.h"
 
 #include "app/Dock.h"
-#include "app/DropTarget.h"
 #include "appearance/ImageLoader.h"
-#include "appearance/Label.h"
-#include "docklets/DockletHost.h"
-#include "items/ShellNames.h"
-#include "windows/Minimize.h"
-#include "windows/Running.h"
+#include "base/Names.h"
+#include "base/Paths.h"
+#include "base/ShellNames.h"
+#include "items/ItemPictures.h"
 
-#include <shlobj.h>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace {
+
+std::atomic<ItemId> g_lastItemId{0};
 
 // Owned popups change to a child style after creation, like the title window: they keep
 // their owner but never appear in the taskbar or take the focus by themselves.
@@ -24,27 +27,24 @@ void MakeChildStyle(HWND w) {
 
 }  // namespace
 
-DockItem::DockItem(Dock& dock, std::wstring imageFile, std::wstring title, std::wstring command,
-                   bool useContext, std::wstring arguments, std::wstring workingDirectory, int showCmd,
-                   std::wstring dockletFile)
-    : Owner(&dock) {
+DockItem::DockItem(Dock& dock, ItemSpec spec) : Id(++g_lastItemId), Owner(&dock) {
   bool windowItem = false;
-  if (imageFile == kTempImage) {
+  if (spec.Image == kTempImage) {
     Temporary = true;
-    imageFile.clear();
-  } else if (imageFile == kWindowImage) {
+    spec.Image.clear();
+  } else if (spec.Image == kWindowImage) {
     windowItem = true;
-    imageFile.clear();
+    spec.Image.clear();
   }
-  CreatedAt = dock.Now();
-  FileName = std::move(imageFile);
-  Title = std::move(title);
-  UseContext = useContext;  // before SetCommand, which may force it on
-  SetCommand(command);
-  Arguments = std::move(arguments);
-  WorkingDirectory = std::move(workingDirectory);
-  ShowCmd = showCmd;
-  DockletFile = std::move(dockletFile);
+  CreatedAt = dock.Input.Now;
+  FileName = std::move(spec.Image);
+  Title = std::move(spec.Title);
+  UseContext = spec.UseContext;  // before SetCommand, which may force it on
+  SetCommand(spec.Command);
+  Arguments = std::move(spec.Arguments);
+  WorkingDirectory = std::move(spec.WorkingDirectory);
+  ShowCmd = spec.ShowCmd;
+  DockletFile = std::move(spec.DockletFile);
 
   if (!Temporary && !windowItem) {
     IconImage = LoadDockImage(FileName);
@@ -52,10 +52,10 @@ DockItem::DockItem(Dock& dock, std::wstring imageFile, std::wstring title, std::
     RenderItemLabel(*this);
   }
   if (!Temporary) {
-    ItemWindow.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kIconClass, L"", WS_POPUP,
-                                     0, 0, 8, 8, dock.MainWindow(), nullptr, GetModuleHandleW(nullptr), this));
+    ItemWindow.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kIconClass, L"", WS_POPUP, 0, 0, 8, 8,
+                                     dock.MainWindow(), nullptr, GetModuleHandleW(nullptr), this));
     if (ItemWindow) {
-      DropTarget = RegisterDropTarget(ItemWindow.get(), ShellIdListFormat(), DROPEFFECT_COPY);
+      DropTarget = DropTargetRegistration(ItemWindow.get(), ShellIdListFormat(), DROPEFFECT_COPY);
       MakeChildStyle(ItemWindow.get());
     }
   }
@@ -66,20 +66,23 @@ DockItem::~DockItem() {
     RemovePropW(RepresentedWindow, kPropHasMin);
     RemovePropW(RepresentedWindow, kPropInitMin);
   }
-  if (IsDocklet) UnloadDocklet(*this);
-  if (ItemWindow) {
-    // The window's user data points at this item: cut the link before the window goes.
-    SetWindowLongPtrW(ItemWindow.get(), GWLP_USERDATA, 0);
-    RevokeDropTarget(ItemWindow.get(), DropTarget);
-  }
+  if (IsDocklet && ReleaseDocklet) ReleaseDocklet(*this);
+  // The window's user data points at this item: cut the link before the window goes, so no
+  // message of its last moments reaches a record that is being taken apart.
+  if (ItemWindow) SetWindowLongPtrW(ItemWindow.get(), GWLP_USERDATA, 0);
+  DropTarget.Revoke();
   ItemWindow.reset();
-  if (Owner) {
-    if (Owner->HoveredItem == this) Owner->HoveredItem = nullptr;
-    if (Owner->PressedItem == this) Owner->PressedItem = nullptr;
-    if (Owner->RememberedItem == this) Owner->RememberedItem = nullptr;
-    if (Owner->ItemUnderDialog == this) Owner->ItemUnderDialog = nullptr;
-    if (Owner->LastTitle == &LabelImage) Owner->LastTitle = nullptr;
-  }
+}
+
+void* DockItem::operator new(std::size_t size) {
+  if (void* memory = std::malloc(size)) return memory;
+  throw std::bad_alloc();
+}
+
+void DockItem::operator delete(void* memory, std::size_t size) {
+  if (!memory) return;
+  std::memset(memory, 0xDD, size);
+  std::free(memory);
 }
 
 bool DockItem::SetCommand(const std::wstring& command) {
@@ -97,16 +100,20 @@ bool DockItem::SetCommand(const std::wstring& command) {
   return true;
 }
 
-std::unique_ptr<DockItem> CreateSpecialItem(Dock& dock, bool temporary, bool separator,
-                                            const std::wstring& dockletFile) {
-  auto item = std::make_unique<DockItem>(dock, temporary ? kTempImage : L"", L"", L"", false, L"", L"", 0, L"");
-  item->Temporary = temporary;
-  item->IsSeparator = separator;
-  if (separator && item->Window()) {
+std::unique_ptr<DockItem> CreateSpecialItem(Dock& dock, const SpecialItem& kind) {
+  auto item = std::make_unique<DockItem>(dock, ItemSpec{.Image = kind.Temporary ? kTempImage : L""});
+  item->Temporary = kind.Temporary;
+  item->IsSeparator = kind.Separator;
+  if (kind.Separator && item->Window()) {
     // A separator lets the pointer through to the dock behind it.
-    SetWindowLongPtrW(item->Window(), GWL_EXSTYLE,
-                      GetWindowLongPtrW(item->Window(), GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+    SetWindowLongPtrW(item->Window(), GWL_EXSTYLE, GetWindowLongPtrW(item->Window(), GWL_EXSTYLE) | WS_EX_TRANSPARENT);
   }
-  item->DockletFile = dockletFile;
+  item->DockletFile = kind.DockletFile;
   return item;
+}
+
+std::unique_ptr<DockItem> CreateEndCap(Dock& dock) {
+  auto cap = CreateSpecialItem(dock, {.Temporary = true});
+  cap->EndCap = true;
+  return cap;
 }

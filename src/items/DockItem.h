@@ -1,43 +1,67 @@
 // One entry of the dock: a launcher, blank, separator, Recycle Bin, command, docklet, window
-// item or temporary gap, with its window, pictures, layout and effect state.
+// item or temporary gap, with its window, pictures, layout and effect state; and the reference
+// by which other records name an item across messages.
 #pragma once
 
-#include "app/Handles.h"
 #include "appearance/DockBitmap.h"
-#include "geometry/Geometry.h"
+#include "base/DropTarget.h"
+#include "base/Geometry.h"
+#include "base/Handles.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct Dock;
-class CDropTarget;
 
 inline constexpr const wchar_t* kTempImage = L"__temp__";   // a temporary item: no window, never saved
 inline constexpr const wchar_t* kWindowImage = L"__win__";  // a window item: a window, no picture
 
+// What an item is made from. Image is a picture reference (Part of the picture loader's
+// format), or one of the markers kTempImage and kWindowImage.
+struct ItemSpec {
+  std::wstring Image;
+  std::wstring Title;
+  std::wstring Command;
+  bool UseContext = false;
+  std::wstring Arguments;
+  std::wstring WorkingDirectory;
+  int ShowCmd = 0;  // 0 normal, 1 minimized, 2 maximized
+  std::wstring DockletFile;
+};
+
+// Every item gets an id of its own when it is made; ids are never given twice in the process.
+using ItemId = uint64_t;
+
 struct DockItem {
-  // (dock, imageFile, title, command, useContext, arguments, workingDirectory, showCmd, dockletFile)
-  DockItem(Dock& dock, std::wstring imageFile, std::wstring title, std::wstring command, bool useContext,
-           std::wstring arguments, std::wstring workingDirectory, int showCmd, std::wstring dockletFile);
+  DockItem(Dock& dock, ItemSpec spec);
   ~DockItem();
   DockItem(const DockItem&) = delete;
   DockItem& operator=(const DockItem&) = delete;
+  // Freed items are overwritten before their memory goes back, so a stale pointer reads a
+  // poisoned record rather than a plausible one.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
 
   bool SetCommand(const std::wstring& command);
   HWND Window() const { return ItemWindow.get(); }
   bool IsWindowItem() const { return RepresentedWindow != nullptr; }
   bool IsBlank() const { return Command.empty() && !IsSeparator; }
 
+  const ItemId Id;
+  Dock* const Owner;
   UniqueWindow ItemWindow;            // "ZVIconWnd"; none for temporary items
+  DropTargetRegistration DropTarget;  // the item window's drop target
   HWND RepresentedWindow = nullptr;   // the desktop window this item stands for (borrowed)
   RECT WindowRect{0, 0, 0, 0};        // that window's screen rectangle
-  CDropTarget* DropTarget = nullptr;  // the item window's drop target (reference held by OLE)
   bool IsDocklet = false;
   std::wstring DockletFile;
   UniqueModule DockletModule;
   void* DockletData = nullptr;
+  // Set by the docklet host when it loads the docklet: lets the docklet go (its "OnDestroy")
+  // before the item's window and library go.
+  void (*ReleaseDocklet)(DockItem& item) = nullptr;
   int RememberedPosition = -1;        // insertion mode 3
-  void* Thumbnail = nullptr;          // live preview registration
   uint32_t CreatedAt = 0;             // ms
   // Effects
   bool Bouncing = false;
@@ -46,7 +70,6 @@ struct DockItem {
   bool Poofing = false;
   uint32_t PoofStart = 0;
 
-  Dock* Owner = nullptr;
   bool Temporary = false;
   bool IsSeparator = false;
   bool EndCap = false;
@@ -75,19 +98,40 @@ struct DockItem {
   RectF BaseRect;
   RectF FromRect;
   RectF DisplayRect;
-  RectF DrawnRect;                    // DisplayRect at the last full composition
   float DisplaySize = 0;
   float MoveProgress = 1.0f;
   bool FirstLayout = true;
   bool FlyIn = false;
   bool Removing = false;
   bool Minimizing = false;
+
+  // What the item window shows, as the frame left it.
+  RectF DrawnRect;                    // DisplayRect at the last full composition
   bool Drawn = false;                 // DrawnRect holds a composition
   BYTE DrawnAlpha = 0;                // constant alpha of the last composition
   bool DrawnAtRest = false;           // the last composition was at the unmagnified size
   bool HiddenAfterFailedPush = false;
 };
 
-// Blank, separator, docklet, end cap or temporary gap.
-std::unique_ptr<DockItem> CreateSpecialItem(Dock& dock, bool temporary, bool separator,
-                                            const std::wstring& dockletFile);
+// A reference to an item held across frames, messages and modal loops: the item's id, looked
+// up again at every use (Resolve in ItemList.h), so a reference to an item that has gone finds
+// nothing instead of a freed record.
+struct ItemRef {
+  ItemId Id = 0;
+
+  static ItemRef To(const DockItem* item) { return ItemRef{item ? item->Id : 0}; }
+  bool Is(const DockItem& item) const { return Id != 0 && Id == item.Id; }
+  explicit operator bool() const { return Id != 0; }
+  bool operator==(const ItemRef&) const = default;
+};
+
+// What CreateSpecialItem makes: a blank (nothing set), a separator, a temporary gap (optionally
+// standing for a separator), or a docklet's item.
+struct SpecialItem {
+  bool Temporary = false;
+  bool Separator = false;
+  std::wstring DockletFile;
+};
+std::unique_ptr<DockItem> CreateSpecialItem(Dock& dock, const SpecialItem& kind);
+// The two temporary markers that open and close the list.
+std::unique_ptr<DockItem> CreateEndCap(Dock& dock);

@@ -1,5 +1,7 @@
 // The ordered item list: two end caps around the dock's items, and the operations that put
-// items in, take them out and find them.
+// items in, take them out and find them. These change the list alone; what follows a change
+// (layout, saving, z-order, running state, docklets) is the command layer's AddItem and
+// UnlinkItem.
 #pragma once
 
 #include "items/DockItem.h"
@@ -19,16 +21,29 @@ enum AddMode : int {
   AddNearMenuItem = 4,   // next to the item the context menu was opened on
 };
 
-// Inserts the item. Returns false when it cannot be placed; the item is then destroyed.
-bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, bool save, int mode);
-// Takes the item out without destroying it; null when it is not in the list. The list never
-// runs empty: with at most one item left a separator is added.
-std::unique_ptr<DockItem> UnlinkItem(Dock& dock, DockItem* item);
+// The list position the mode gives the item, or -1 when it cannot be placed.
+int InsertPosition(const Dock& dock, const DockItem& item, AddMode mode);
+// Puts the item in at the mode's place (an item that is not temporary lets go of its
+// natural-size picture first). Returns the placed item, or null when it cannot be placed: the
+// item is then destroyed with its window.
+DockItem* InsertItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode);
+// Takes the item out without destroying it; null when it is not in the list.
+std::unique_ptr<DockItem> TakeItem(Dock& dock, const DockItem* item);
+// The list is never left empty: with the two end caps and at most one item, a separator must
+// join.
+bool NeedsSeparator(const Dock& dock);
+// Removes and destroys every temporary item that is not an end cap; false when there was none.
 bool RemoveTemporaryItems(Dock& dock);
-int CountItems(const Dock& dock, bool all);
+
+enum class Counting { Saved, All };
+// Saved: entries that are neither temporary, window items nor being removed (those SaveItems
+// writes); All: every entry that is not being removed.
+int CountItems(const Dock& dock, Counting counting);
 int IndexOf(const Dock& dock, const DockItem* item);  // the entry count when absent
 DockItem* ItemAt(const Dock& dock, int position);
-void DestroyAllItems(Dock& dock);
+// The item a reference names: in the list, or the item being dragged. Null for a reference to
+// no item or to one that has left the dock.
+DockItem* Resolve(const Dock& dock, ItemRef ref);
 // The item whose display-rectangle centre is nearest to the point; ties go to the earlier one.
 // after: the point lies beyond that centre along the dock. Null when there is no candidate.
 DockItem* NearestItem(const Dock& dock, POINT p, bool& after);

@@ -1,6 +1,11 @@
-// The persisted item list: loading it at start-up (with the default item set of a first run)
-// and writing it back.
+// The persisted item list read back into items, the default item set of a first run, and the
+// list written to storage.
 #pragma once
+
+#include "items/DockItem.h"
+
+#include <memory>
+#include <vector>
 
 struct Dock;
 class SettingsStore;
@@ -12,12 +17,15 @@ inline constexpr const wchar_t* kShopPageUrl = L"https://zelvane.org/support";
 // More stored items than this are not read: a damaged "count" must not stall the start.
 inline constexpr int kMaxStoredItems = 1000;
 
-// The item part of LoadSettings, with its store at the settings key: marks "LoadError" 2,
-// asks the icons question after a load that died there (loadError 2), reads the list or
-// builds the default set, applies zOrderMode and marks "LoadError" 0.
-void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode);
-void BuildDefaultItems(Dock& dock);
+// The stored "count" of a store at the items key, held to 0..kMaxStoredItems.
+int StoredItemCount(SettingsStore& store);
+// Item n of a store at the items key; a picture that cannot be loaded shows the stock one.
+std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, SettingsStore& store, int n);
+// The default set in its order, for the places this system has.
+std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock);
+// Items that SaveItems writes: neither temporary nor window items.
+bool IsSavedItem(const DockItem& item);
 // Writes the list to the items key of the (batched) store: ten values per saved item, then
 // "count", then the deletes of the first slot past the end. A dock without a saved item
-// other than a separator leaves the stored list as it is.
-void SaveItems(Dock& dock, SettingsStore& store);
+// other than a separator leaves the stored list as it is: false then.
+bool SaveItems(const Dock& dock, SettingsStore& store);

@@ -1,16 +1,12 @@
-// Which items' programs run, and the one normal form in which paths are compared.
+// Which items' programs run, and the programs brought forward instead of started again.
 #pragma once
 
-#include <windows.h>
-
-#include <string>
+#include "base/Choices.h"
 
 struct Dock;
 struct DockItem;
 
-std::wstring NormalizePath(const std::wstring& path, bool keepCase);
-bool SamePath(const std::wstring& a, const std::wstring& b);
-void RefreshRunning(Dock& dock, bool redraw);
-void SetShowRunning(Dock& dock, bool on, bool redraw);
+void RefreshRunning(Dock& dock, Redraw redraw);
+void SetShowRunning(Dock& dock, bool on, Redraw redraw);
 bool IsProgramRunning(Dock& dock, DockItem& item);
 bool ActivateRunningWindow(Dock& dock, DockItem& item);

@@ -44,12 +44,12 @@ TEST(DockWindows, MainTitleAndAnchorWindowsAsTheDockDeclaresThem) {
   EXPECT_TRUE(mainEx & WS_EX_TOOLWINDOW);
   EXPECT_TRUE(GetWindowLongPtrW(main, GWL_STYLE) & WS_POPUP);
 
-  EXPECT_EQ(GetParent(dock.BlankWindow), main);
-  EXPECT_FALSE(IsWindowVisible(dock.BlankWindow));
-  EXPECT_EQ(GetWindow(dock.TitleWindow, GW_OWNER), main);
-  const LONG_PTR titleEx = GetWindowLongPtrW(dock.TitleWindow, GWL_EXSTYLE);
+  EXPECT_EQ(GetParent(dock.Blank.get()), main);
+  EXPECT_FALSE(IsWindowVisible(dock.Blank.get()));
+  EXPECT_EQ(GetWindow(dock.Title.get(), GW_OWNER), main);
+  const LONG_PTR titleEx = GetWindowLongPtrW(dock.Title.get(), GWL_EXSTYLE);
   EXPECT_TRUE(titleEx & WS_EX_TRANSPARENT) << "the label never takes the pointer";
-  EXPECT_TRUE(GetWindowLongPtrW(dock.TitleWindow, GWL_STYLE) & WS_CHILD);
+  EXPECT_TRUE(GetWindowLongPtrW(dock.Title.get(), GWL_STYLE) & WS_CHILD);
   EXPECT_TRUE(dock.Ready);
   for (const auto& item : dock.Items) {
     if (!item->Temporary) {
@@ -65,7 +65,7 @@ TEST(DockWindows, TeardownLeavesNoWindowBehind) {
     zvtest::RegistrySandbox sandbox;
     Dock dock(zvtest::QuietOptions(sandbox));
     main = dock.MainWindow();
-    title = dock.TitleWindow;
+    title = dock.Title.get();
     firstIcon = dock.Items[1]->Window();
   }
   EXPECT_FALSE(IsWindow(main));

@@ -1,6 +1,6 @@
 // The real Zelvane.exe, started from a temporary copy of the staged program folder.
 #include "app/Dock.h"
-#include "items/ShellNames.h"
+#include "base/ShellNames.h"
 #include "windows/Minimize.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"

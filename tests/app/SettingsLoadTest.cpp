@@ -1,5 +1,7 @@
 // Settings through a whole dock: defaults on a first start, checks on load, the hot key, the
 // folder list, the settings file and the Run value.
+#include "app/Dock.h"
+#include "app/SettingsCommands.h"
 #include "config/IniDocument.h"
 #include "config/SettingsIO.h"
 #include "config/SettingsTable.h"
@@ -101,7 +103,7 @@ TEST_F(SettingsLoad, StoredValuesAreCheckedOnLoad) {
   for (const auto& c : cases) {
     RegDeleteTreeW(HKEY_CURRENT_USER, Key().c_str());
     for (const auto& [name, value] : c.stored) zvtest::RegSetText(Key(), name, value);
-    ASSERT_TRUE(LoadSettings(*dock, false, true));
+    ASSERT_TRUE(LoadSettings(*dock, {.KeepItems = true}));
     EXPECT_EQ(Field(c.key), c.expected) << zvtest::Narrow(c.stored.front().first) << "="
                                         << zvtest::Narrow(c.stored.front().second);
   }
@@ -110,7 +112,7 @@ TEST_F(SettingsLoad, StoredValuesAreCheckedOnLoad) {
 TEST_F(SettingsLoad, DefaultsKeepTheLanguageAndTheItems) {
   Store({{L"IconMin", L"64"}, {L"LangID", L"1031"}, {L"Theme", L"Other"}});
   const size_t items = dock->Items.size();
-  ASSERT_TRUE(LoadSettings(*dock, true, true));
+  ASSERT_TRUE(LoadSettings(*dock, {.UseDefaults = true, .KeepItems = true}));
   EXPECT_EQ(dock->Settings.IconMin, 48);
   EXPECT_EQ(dock->Skin.ThemeName, L"Glassline");
   EXPECT_EQ(GetLanguageId(dock->Language), 1031);
@@ -126,9 +128,9 @@ TEST_F(SettingsLoad, OnlyACompleteHotKeyIsRegistered) {
   for (const auto& c : cases) {
     UnregisterHotKey(dock->MainWindow(), 1);
     Store({{L"HotKey-Toggle", c.text}});
-    ASSERT_TRUE(LoadSettings(*dock, false, true));
+    ASSERT_TRUE(LoadSettings(*dock, {.KeepItems = true}));
     EXPECT_EQ(UnregisterHotKey(dock->MainWindow(), 1) != FALSE, c.registered) << zvtest::Narrow(c.text);
-    SaveSettings(*dock, false);
+    SaveSettings(*dock);
     EXPECT_EQ(Stored(L"HotKey-Toggle"), c.text);  // saved as read, also when it does not parse
   }
 }
@@ -136,9 +138,9 @@ TEST_F(SettingsLoad, OnlyACompleteHotKeyIsRegistered) {
 TEST_F(SettingsLoad, CustomIconFoldersRoundTripWithEmptyPieces) {
   for (const wchar_t* text : {L"C:\\Icons\\?D:\\More\\", L"C:\\Icons\\??", L""}) {
     Store({{L"CustomIconFolder", text}});
-    ASSERT_TRUE(LoadSettings(*dock, false, true));
+    ASSERT_TRUE(LoadSettings(*dock, {.KeepItems = true}));
     EXPECT_EQ(dock->Settings.CustomIconFolder, SplitFolders(text));
-    SaveSettings(*dock, false);
+    SaveSettings(*dock);
     EXPECT_EQ(Stored(L"CustomIconFolder"), text);
   }
   EXPECT_EQ(dock->Settings.CustomIconFolder, std::vector<std::wstring>{L""});
@@ -147,11 +149,11 @@ TEST_F(SettingsLoad, CustomIconFoldersRoundTripWithEmptyPieces) {
 TEST_F(SettingsLoad, SavingToTheFileTwiceGivesTheSameBytesInKeyOrder) {
   zvtest::WriteUtf16(L"Settings.ini", L"[Software\\Zelvane]\r\nOldKey=1\r\nLoadError=0\r\nIconMin=64\r\n");
   RegDeleteTreeW(HKEY_CURRENT_USER, Key().c_str());  // what the first start stored there
-  ASSERT_TRUE(LoadSettings(*dock, false, true));
+  ASSERT_TRUE(LoadSettings(*dock, {.KeepItems = true}));
   EXPECT_EQ(dock->Settings.IconMin, 64);  // the file wins over the registry
-  SaveSettings(*dock, false);
+  SaveSettings(*dock);
   const std::string first = zvtest::ReadBytes(L"Settings.ini");
-  SaveSettings(*dock, false);
+  SaveSettings(*dock);
   EXPECT_EQ(zvtest::ReadBytes(L"Settings.ini"), first);
   EXPECT_EQ(first.substr(0, 2), std::string("\xFF\xFE", 2));
 
@@ -169,7 +171,7 @@ TEST_F(SettingsLoad, SavingToTheFileTwiceGivesTheSameBytesInKeyOrder) {
 
 TEST_F(SettingsLoad, ForcingTheFileCreatesItWithBothSections) {
   ASSERT_FALSE(SettingsFileExists());
-  SaveSettings(*dock, true);
+  SaveSettings(*dock, SettingsTarget::IniFile);
   ASSERT_TRUE(SettingsFileExists());
   EXPECT_EQ(zvtest::ReadBytes(L"Settings.ini").substr(0, 2), std::string("\xFF\xFE", 2));
   EXPECT_EQ(zvtest::IniValue(L"Settings.ini", L"Software\\Zelvane", L"Theme"), L"Glassline");
@@ -181,14 +183,14 @@ TEST_F(SettingsLoad, TheRunValueStaysInTheRegistryWhenTheFileIsUsed) {
   zvtest::WriteUtf16(L"Settings.ini", L"");
   const std::wstring run = sandbox.prefix + kRunKey;
   dock->Settings.AutoRun = true;
-  SaveSettings(*dock, false);
+  SaveSettings(*dock);
   EXPECT_EQ(zvtest::RegText(run, kRunValue), L"\"" + ProgramPath() + L"\"");
   EXPECT_EQ(zvtest::ReadBytes(L"Settings.ini").find("Z\0e\0l\0v\0a\0n\0e\0=", 0, 16), std::string::npos);
   dock->Settings.AutoRun = false;
-  ASSERT_TRUE(LoadSettings(*dock, false, true));
+  ASSERT_TRUE(LoadSettings(*dock, {.KeepItems = true}));
   EXPECT_TRUE(dock->Settings.AutoRun);
   dock->Settings.AutoRun = false;
-  SaveSettings(*dock, false);
+  SaveSettings(*dock);
   EXPECT_FALSE(zvtest::RegText(run, kRunValue));
 }
 

@@ -3,7 +3,7 @@
 // system's own libraries, each without a leaked handle or module.
 #include "appearance/ImageLoader.h"
 
-#include "app/Handles.h"
+#include "base/Handles.h"
 #include "support/PictureFiles.h"
 #include "support/TestSupport.h"
 

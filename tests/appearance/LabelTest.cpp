@@ -1,6 +1,6 @@
 #include "appearance/ImageFile.h"
 #include "appearance/Label.h"
-#include "support/TestSupport.h"
+#include "config/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -38,38 +38,17 @@ Pixels Read(const DockBitmap& picture) {
   return out;
 }
 
-// A solid w x h picture.
-Gdiplus::Bitmap* Solid(int w, int h, Gdiplus::Color colour) {
-  auto* b = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
-  Gdiplus::Graphics g(b);
-  Gdiplus::SolidBrush brush(colour);
-  g.FillRectangle(&brush, 0, 0, w, h);
-  return b;
-}
-
-
-class LabelTest : public ::testing::Test {
-protected:
-  std::unique_ptr<DockItem> MakeItem(const std::wstring& title, const std::wstring& image = L"") {
-    return std::make_unique<DockItem>(dock, image, title, L"", false, L"", L"", 0, L"");
-  }
-
-  zvtest::RegistrySandbox sandbox;
-  zvtest::ProgramFolder folder;
-  Dock dock{zvtest::QuietOptions(sandbox)};
-};
-
 // Shadow, text and outline get colours of their own, so each pixel tells which layer it shows.
-TEST_F(LabelTest, DefaultOpacitiesGiveShadow63AndOutlineUpTo140) {
-  DockSettings& s = dock.Settings;
+TEST(LabelPicture, DefaultOpacitiesGiveShadow63AndOutlineUpTo140) {
+  DockSettings s;
   ASSERT_EQ(s.FontShadowOpacity, 25);
   ASSERT_EQ(s.FontOutlineOpacity, 55);
   s.FontColor = 0x00FF00;          // green
   s.FontShadowColor = 0xFF0000;    // blue (0x00BBGGRR)
   s.FontOutlineColor = 0x0000FF;   // red
-  auto item = MakeItem(L"Hello Wide World");
-  ASSERT_TRUE(item->LabelImage.IsValid());
-  const Pixels px = Read(item->LabelImage);
+  const DockBitmap label = RenderLabelPicture(L"Hello Wide World", s);
+  ASSERT_TRUE(label.IsValid());
+  const Pixels px = Read(label);
   int shadowMax = 0, outlineMax = 0, opaqueText = 0;
   for (uint32_t p : px.argb) {
     if (Pixels::A(p) == 0) continue;
@@ -83,108 +62,37 @@ TEST_F(LabelTest, DefaultOpacitiesGiveShadow63AndOutlineUpTo140) {
   EXPECT_GT(opaqueText, 20);
 
   s.FontOutlineOpacity = 0;
-  RenderItemLabel(*item);
   int outlinePixels = 0;
-  for (uint32_t p : Read(item->LabelImage).argb)
+  for (uint32_t p : Read(RenderLabelPicture(L"Hello Wide World", s)).argb)
     if (Pixels::A(p) != 0 && Pixels::G(p) == 0 && Pixels::B(p) == 0 && Pixels::R(p) > 0) ++outlinePixels;
   EXPECT_EQ(outlinePixels, 0);
 }
 
-TEST_F(LabelTest, BlankTitlesGiveMarginOnlyOrNoLabel) {
-  auto space = MakeItem(L" ");
-  EXPECT_TRUE(space->LabelImage.IsValid());
-  EXPECT_GE(space->LabelImage.Width(), 10);
-  EXPECT_GE(space->LabelImage.Height(), 10);
+TEST(LabelPicture, BlankTitlesGiveMarginOnlyOrNoLabel) {
+  const DockSettings s;
+  const DockBitmap space = RenderLabelPicture(L" ", s);
+  EXPECT_TRUE(space.IsValid());
+  EXPECT_GE(space.Width(), 10);
+  EXPECT_GE(space.Height(), 10);
 
-  auto untitled = MakeItem(L"");
-  EXPECT_FALSE(untitled->LabelImage.IsValid());
+  EXPECT_FALSE(RenderLabelPicture(L"", s).IsValid());
 }
 
-TEST_F(LabelTest, MissingFontFamilyFallsBackForMeasureAndDraw) {
+TEST(LabelPicture, MissingFontFamilyFallsBackForMeasureAndDraw) {
   auto family = FindLabelFontFamily(L"No Such Family 7d1c");
   ASSERT_NE(family, nullptr);
   WCHAR name[LF_FACESIZE] = {};
   family->GetFamilyName(name);
   EXPECT_STRNE(name, L"");
 
-  dock.Settings.FontName = L"No Such Family 7d1c";
-  auto item = MakeItem(L"Fallback");
-  const Pixels px = Read(item->LabelImage);
+  DockSettings s;
+  s.FontName = L"No Such Family 7d1c";
+  const Pixels px = Read(RenderLabelPicture(L"Fallback", s));
   EXPECT_GT(px.width, 30);  // measured with a real family, not a 10-pixel margin
   const auto opaqueWhite = std::count_if(px.argb.begin(), px.argb.end(), [](uint32_t p) {
     return Pixels::A(p) == 255 && Pixels::R(p) == 255 && Pixels::G(p) == 255 && Pixels::B(p) == 255;
   });
   EXPECT_GT(opaqueWhite, 20);
-}
-
-struct DisplayCase {
-  int w, h;
-  float iconMax;
-  int wantW, wantH;
-};
-
-TEST_F(LabelTest, DisplayImageShrinksToIconMaxNeverGrows) {
-  const DisplayCase cases[] = {
-      {256, 256, 128, 128, 128},
-      {32, 32, 128, 32, 32},
-      {300, 150, 128, 128, 64},
-      {150, 300, 64, 32, 64},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.iconMax);
-    dock.Settings.IconMax = c.iconMax;
-    auto item = MakeItem(L"Icon");
-    item->IconImage.Attach(Solid(c.w, c.h, Gdiplus::Color(255, 10, 20, 30)));
-    RenderItemLabel(*item);
-    EXPECT_EQ(item->DisplayImage.Width(), c.wantW);
-    EXPECT_EQ(item->DisplayImage.Height(), c.wantH);
-    ReleaseItemPictures(*item);
-    EXPECT_FALSE(item->IconImage.IsValid());
-    EXPECT_EQ(item->DisplayImage.Width(), c.wantW);  // what the frame draws stays
-  }
-}
-
-TEST_F(LabelTest, RenderingAgainReloadsTheFileForANewIconMax) {
-  std::unique_ptr<Gdiplus::Bitmap> wide(Solid(300, 150, Gdiplus::Color(255, 200, 0, 0)));
-  std::unique_ptr<Gdiplus::Bitmap> full(Solid(40, 40, Gdiplus::Color(255, 0, 200, 0)));
-  ASSERT_TRUE(SavePng(*wide, L"wide.png"));
-  ASSERT_TRUE(SavePng(*full, L"full.png"));
-
-  dock.Settings.IconMax = 64;
-  auto item = MakeItem(L"Wide", L"wide.png");
-  EXPECT_EQ(item->DisplayImage.Width(), 64);
-  ReleaseItemPictures(*item);
-
-  dock.Settings.IconMax = 128;
-  RenderItemLabel(*item);
-  EXPECT_EQ(item->DisplayImage.Width(), 128);
-  EXPECT_EQ(item->DisplayImage.Height(), 64);
-
-  // A Recycle Bin in its full state takes the second picture.
-  ReleaseItemPictures(*item);
-  item->FileName2 = L"full.png";
-  item->BinState = 1;
-  RenderItemLabel(*item);
-  EXPECT_EQ(item->DisplayImage.Width(), 40);
-
-  // Docklets and window items keep their picture.
-  item->IsDocklet = true;
-  ReleaseItemPictures(*item);
-  EXPECT_TRUE(item->IconImage.IsValid());
-}
-
-// The title window remembers which label it shows by address: a label drawn anew in the same
-// place, or an item that is gone, must not pass for the picture on screen.
-TEST_F(LabelTest, ShownLabelIsForgottenWhenRedrawnOrDestroyed) {
-  auto item = MakeItem(L"Shown");
-  dock.LastTitle = &item->LabelImage;
-  item->Title = L"Renamed";
-  RenderItemLabel(*item);
-  EXPECT_EQ(dock.LastTitle, nullptr);
-
-  dock.LastTitle = &item->LabelImage;
-  item.reset();
-  EXPECT_EQ(dock.LastTitle, nullptr);
 }
 
 }  // namespace

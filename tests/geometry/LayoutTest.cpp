@@ -1,9 +1,8 @@
 // The layout and zoom model on plain item records: slots on every edge, the zoom profile and
 // pass, eased moves driven millisecond by millisecond, fly-ins, removals, extents, icon size.
+#include "app/Dock.h"
 #include "geometry/Layout.h"
 #include "items/ItemList.h"
-#include "windows/Minimize.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +13,12 @@ namespace {
 
 enum Kind { Icon, Separator, Cap, Gap };
 
-// A dock whose list holds only windowless records built by the test, on a known monitor.
+// A plain dock record without windows, whose list holds only windowless records built by the
+// test, on a known monitor.
 class LayoutModel : public ::testing::Test {
 protected:
   void SetUp() override {
-    DockOptions options = zvtest::QuietOptions(sandbox);
-    options.InputSource = [this] { return input; };
-    dock = std::make_unique<Dock>(options);
-    DestroyAllItems(*dock);
-    if (dock->MainWindow()) KillTimer(dock->MainWindow(), TimerMove);
-    dock->MoveRunning = false;
+    dock = std::make_unique<Dock>(DockOptions{}, DockStart::RecordOnly);
     dock->MonitorRect = RECT{100, 50, 1700, 950};
     dock->Skin.EdgeMargin = RECT{5, 6, 7, 8};
     dock->Settings.vOffset = 3;
@@ -33,9 +28,9 @@ protected:
     dock->Settings.IconMin = 48;
     dock->Settings.IconMax = 112;
     dock->Settings.HoverFX = ZoomBubble;
-    dock->BaseIconSize = 48;
-    dock->ZoomSize = 48;
-    dock->HideOffset = 0;
+    dock->Zoom.BaseIconSize = 48;
+    dock->Zoom.ZoomSize = 48;
+    dock->Slide.HideOffset = 0;
     dock->ModalCount = 0;
     SetSeparatorPicture(40, 10);
   }
@@ -46,7 +41,7 @@ protected:
   }
 
   DockItem& Push(Kind kind) {
-    auto item = std::make_unique<DockItem>(*dock, kTempImage, L"", L"", false, L"", L"", 0, L"");
+    auto item = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kTempImage});
     item->Temporary = kind == Cap || kind == Gap;
     item->EndCap = kind == Cap;
     item->IsSeparator = kind == Separator;
@@ -58,7 +53,7 @@ protected:
     Push(Cap);
     for (int i = 0; i < icons; ++i) Push(Icon);
     Push(Cap);
-    LayoutSlots(*dock, true);
+    LayoutSlots(*dock, SlotMoves::Jump);
   }
   DockItem& At(size_t i) { return *dock->Items[i]; }
 
@@ -66,17 +61,16 @@ protected:
   bool Frame(uint32_t now, bool shift = false) {
     input.Now = now;
     input.Shift = shift;
-    LayoutSlots(*dock, false);
+    dock->Input = input;
+    LayoutSlots(*dock, SlotMoves::Animate);
     const bool moving = AdvanceMoves(*dock, input);
     ComputeZoom(*dock);
     return moving;
   }
   void PointAt(float x, float y) {
-    dock->PointerPos = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    dock->Pointer.PointerPos = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
   }
 
-  zvtest::RegistrySandbox sandbox;
-  zvtest::ProgramFolder folder;
   FrameInput input;
   std::unique_ptr<Dock> dock;
 };
@@ -158,20 +152,20 @@ TEST_F(LayoutModel, ZoomProfileIsAHalfSineOrAPlateau) {
       {ZoomPlateau, 80, 33.1288f}, {ZoomPlateau, 96, 0},
   };
   Row(3);
-  dock->ZoomSize = 112;
+  dock->Zoom.ZoomSize = 112;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "fx " << c.fx << " d " << c.d);
     dock->Settings.HoverFX = c.fx;
     ComputeZoom(*dock);  // sets the span and the amplitude
-    ASSERT_FLOAT_EQ(dock->ZoomSpan, 192);
-    ASSERT_FLOAT_EQ(dock->ZoomAmplitude, 64);
+    ASSERT_FLOAT_EQ(dock->Zoom.ZoomSpan, 192);
+    ASSERT_FLOAT_EQ(dock->Zoom.ZoomAmplitude, 64);
     EXPECT_NEAR(ZoomBump(*dock, 700 + c.d, 700), c.expected, 0.01);
   }
 }
 
 TEST_F(LayoutModel, BubbleGrowsTheIconUnderThePointerToAbout110) {
   Row(9);
-  dock->ZoomSize = 112;
+  dock->Zoom.ZoomSize = 112;
   const RectF centre = At(5).SlotRect;
   PointAt((centre.left + centre.right) / 2, centre.top + 10);
   Frame(1000);
@@ -179,7 +173,7 @@ TEST_F(LayoutModel, BubbleGrowsTheIconUnderThePointerToAbout110) {
   // 48 plus the mean of the profile over the icon's middle 48 pixels.
   EXPECT_NEAR(hovered.DisplaySize, 110.4, 0.5);
   EXPECT_NEAR(hovered.DisplayRect.Width(), hovered.DisplaySize, 0.001);
-  EXPECT_NEAR((hovered.DisplayRect.left + hovered.DisplayRect.right) / 2, dock->PointerPos.x, 0.5);
+  EXPECT_NEAR((hovered.DisplayRect.left + hovered.DisplayRect.right) / 2, dock->Pointer.PointerPos.x, 0.5);
   // Icons beyond the profile's reach keep their size; the row spreads without gaps.
   EXPECT_FLOAT_EQ(At(1).DisplaySize, 48);
   EXPECT_FLOAT_EQ(At(9).DisplaySize, 48);
@@ -200,11 +194,11 @@ TEST_F(LayoutModel, ZoomPassKeepsTheRowContiguousInEveryModeAndEdge) {
         dock->Items.clear();
         dock->Settings.Side = side;
         dock->Settings.HoverFX = fx;
-        dock->ZoomSize = fx == HoverNone ? 48 : 112;
+        dock->Zoom.ZoomSize = fx == HoverNone ? 48 : 112;
         Push(Cap);
         for (int i = 0; i < 7; ++i) Push(i == 2 ? Separator : Icon);
         Push(Cap);
-        LayoutSlots(*dock, true);
+        LayoutSlots(*dock, SlotMoves::Jump);
         const bool horizontal = side <= SideBottom;
         const RectF& s = At(4).SlotRect;
         const float p = (horizontal ? s.left : s.top) + where * 48 * (where < 0 ? 100 : 1);
@@ -243,13 +237,13 @@ TEST_F(LayoutModel, SeparatorOnTheFarEdgesMovesInByTheIconSizeOnly) {
     SCOPED_TRACE(testing::Message() << "side " << side);
     dock->Items.clear();
     dock->Settings.Side = side;
-    dock->ZoomSize = 112;
+    dock->Zoom.ZoomSize = 112;
     Push(Cap);
     Push(Icon);
     DockItem& separator = Push(Separator);
     Push(Icon);
     Push(Cap);
-    LayoutSlots(*dock, true);
+    LayoutSlots(*dock, SlotMoves::Jump);
     const RectF s = separator.SlotRect;
     if (side == SideBottom) PointAt((s.left + s.right) / 2, s.top - 5); else PointAt(s.left - 5, (s.top + s.bottom) / 2);
     Frame(1000);
@@ -271,19 +265,20 @@ TEST_F(LayoutModel, InsertedItemPushesNeighboursOverTheMoveTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "shift " << c.shift << " step " << c.step);
     dock->Items.clear();
-    dock->MoveRunning = false;
+    dock->Moves.MoveRunning = false;
     Row(4);
     Frame(1000);
     DockItem& neighbour = At(1);
     const RectF from = neighbour.SlotRect;
 
     input.Now = 2000;
-    auto fresh = std::make_unique<DockItem>(*dock, kTempImage, L"", L"", false, L"", L"", 0, L"");
+    dock->Input = input;
+    auto fresh = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kTempImage});
     fresh->Temporary = false;
     DockItem& inserted = *fresh;
     dock->Items.insert(dock->Items.begin() + 1, std::move(fresh));
-    LayoutSlots(*dock, false);
-    ASSERT_TRUE(dock->MoveRunning);
+    LayoutSlots(*dock, SlotMoves::Animate);
+    ASSERT_TRUE(dock->Moves.MoveRunning);
     ASSERT_EQ(neighbour.MoveProgress, 0);
     const RectF to = neighbour.SlotRect;
     ASSERT_NE(from.left, to.left);
@@ -313,7 +308,7 @@ TEST_F(LayoutModel, InsertedItemPushesNeighboursOverTheMoveTime) {
     EXPECT_EQ(neighbour.FromRect, to);
     // One more frame finds nothing moving and stops the animation.
     EXPECT_FALSE(Frame(now + c.step));
-    EXPECT_FALSE(dock->MoveRunning);
+    EXPECT_FALSE(dock->Moves.MoveRunning);
   }
 }
 
@@ -324,19 +319,19 @@ TEST_F(LayoutModel, FlyInsAndRemovalsEndAsTheyShould) {
   DockItem& flying = At(2);
   flying.FromRect = RectF{10, 10, 58, 58};
   input.Now = 1000;
+  dock->Input = input;
   StartMove(*dock, flying, true);
 
   HWND stray = CreateWindowExW(0, L"STATIC", L"stray", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(stray);
-  SetPropW(stray, kPropHasMin, reinterpret_cast<HANDLE>(1));
   for (int i = 0; i < 2; ++i) {
-    auto item = std::make_unique<DockItem>(*dock, kTempImage, L"", L"", false, L"", L"", 0, L"");
+    auto item = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kTempImage});
     item->Temporary = false;
     item->RepresentedWindow = stray;
     item->Removing = true;
     dock->Items.insert(dock->Items.end() - 1, std::move(item));
   }
-  LayoutSlots(*dock, false);
+  LayoutSlots(*dock, SlotMoves::Animate);
   for (size_t i = 4; i <= 5; ++i) StartMove(*dock, At(i), true);
   ASSERT_EQ(dock->Items.size(), 7u);
 
@@ -350,17 +345,21 @@ TEST_F(LayoutModel, FlyInsAndRemovalsEndAsTheyShould) {
   EXPECT_LT(flying.DisplayRect.left, flying.SlotRect.left);
   EXPECT_NEAR(flying.DisplaySize, flying.DisplayRect.Width(), 0.001);
 
-  MSG msg;
-  while (PeekMessageW(&msg, dock->MainWindow(), WM_ZV_SAVESETTINGS, WM_ZV_SAVESETTINGS, PM_REMOVE)) {}
+  EXPECT_FALSE(dock->Pending.Save);
   Frame(1250);
-  // Both window items are gone, their window handed back; the landed icon asks for a save.
+  // Both window items have left the list, to give their window back once the frame is over;
+  // the landed icon asks for a save.
   EXPECT_EQ(dock->Items.size(), 5u);
-  EXPECT_EQ(GetPropW(stray, kPropHasMin), nullptr);
+  ASSERT_EQ(dock->Leaving.size(), 2u);
+  for (const LeavingItem& gone : dock->Leaving) {
+    EXPECT_TRUE(gone.GiveWindowBack);
+    EXPECT_EQ(gone.Item->RepresentedWindow, stray);
+  }
   EXPECT_FALSE(flying.FlyIn);
   EXPECT_EQ(flying.MoveProgress, 1);
-  int saves = 0;
-  while (PeekMessageW(&msg, dock->MainWindow(), WM_ZV_SAVESETTINGS, WM_ZV_SAVESETTINGS, PM_REMOVE)) ++saves;
-  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(dock->Pending.Save);
+  EXPECT_TRUE(dock->Pending.CheckNotEmpty);
+  for (LeavingItem& gone : dock->Leaving) gone.Item->RepresentedWindow = nullptr;
   DestroyWindow(stray);
 }
 
@@ -372,13 +371,14 @@ TEST_F(LayoutModel, IconSizeIsClampedAndTheZoomRangeFollows) {
   Row(3);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.requested);
-    dock->Settings.IconMin = dock->BaseIconSize = dock->ZoomSize = c.from;
+    dock->Settings.IconMin = dock->Zoom.BaseIconSize = dock->Zoom.ZoomSize = c.from;
     dock->Settings.IconMax = c.from + 64;
-    LayoutSlots(*dock, true);
-    SetIconSize(*dock, c.requested);
+    LayoutSlots(*dock, SlotMoves::Jump);
+    EXPECT_EQ(ChangeIconSize(*dock, c.requested), c.size != c.from);
+    LayoutSlots(*dock, SlotMoves::Jump);
     EXPECT_EQ(dock->Settings.IconMin, c.size);
-    EXPECT_EQ(dock->BaseIconSize, c.size);
-    EXPECT_EQ(dock->ZoomSize, c.size);
+    EXPECT_EQ(dock->Zoom.BaseIconSize, c.size);
+    EXPECT_EQ(dock->Zoom.ZoomSize, c.size);
     EXPECT_EQ(dock->Settings.IconMax, c.iconMax);
     EXPECT_EQ(At(1).SlotRect.Width(), c.size);  // laid out again at the new size
   }
@@ -392,12 +392,12 @@ TEST_F(LayoutModel, AutoHideSlidesOffTheScreenEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "side " << c.side << " offset " << c.offset << " modal " << c.modal);
     dock->Settings.Side = c.side;
-    dock->HideOffset = c.offset;
+    dock->Slide.HideOffset = c.offset;
     dock->ModalCount = c.modal;
     const POINT s = HideShift(*dock);
     EXPECT_EQ(s.x, c.shift.x);
     EXPECT_EQ(s.y, c.shift.y);
-    LayoutSlots(*dock, true);
+    LayoutSlots(*dock, SlotMoves::Jump);
     Frame(1000);
     EXPECT_EQ(At(1).DisplayRect.left, At(1).BaseRect.left + s.x + (c.side == SideRight ? -48 : 0));
   }

@@ -1,8 +1,12 @@
 // Placement on a real two-monitor display: (0,0)-(1600,900) and (1600,0)-(2880,1024). The
 // dock's monitors, edges and fallback, and its z-order levels read back from the real window
 // stack.
+#include "app/Dock.h"
+#include "docklets/HostServices.h"
+#include "frame/Setters.h"
 #include "geometry/Layout.h"
 #include "geometry/Placement.h"
+#include "output/Stacking.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +81,8 @@ TEST_F(Placement, RowStandsOnTheChosenMonitorAndEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "monitor " << c.monitor << " side " << c.side << " offset " << c.offset);
     dock->Settings.Offset = c.offset;
-    SetSide(*dock, c.side, false);
-    ASSERT_TRUE(SetMonitor(*dock, c.monitor, false, false));
+    SetSide(*dock, c.side, Redraw::No);
+    ASSERT_TRUE(SetMonitor(*dock, c.monitor, Setting::Store, Redraw::No));
     EXPECT_EQ(dock->Settings.Monitor, c.monitor);
     EXPECT_EQ(dock->CurrentMonitor, c.monitor);
     EXPECT_TRUE(Same(dock->MonitorRect, c.m));
@@ -109,8 +113,8 @@ TEST_F(Placement, RowStandsOnTheChosenMonitorAndEdge) {
 }
 
 TEST_F(Placement, MissingMonitorFallsBackToTheFirstAndKeepsTheSetting) {
-  ASSERT_TRUE(SetMonitor(*dock, 1, false, false));
-  EXPECT_FALSE(SetMonitor(*dock, 2, false, false));
+  ASSERT_TRUE(SetMonitor(*dock, 1, Setting::Store, Redraw::No));
+  EXPECT_FALSE(SetMonitor(*dock, 2, Setting::Store, Redraw::No));
   EXPECT_EQ(dock->Settings.Monitor, 2);
   EXPECT_EQ(dock->CurrentMonitor, 0);
   EXPECT_TRUE(Same(dock->MonitorRect, kFirst));
@@ -118,7 +122,7 @@ TEST_F(Placement, MissingMonitorFallsBackToTheFirstAndKeepsTheSetting) {
   EXPECT_NEAR((row.first + row.last) / 2, 800, 1.0);
 
   // A display change applies the setting again, temporarily: still the first monitor, still 2.
-  EXPECT_FALSE(SetMonitor(*dock, dock->Settings.Monitor, true, false));
+  EXPECT_FALSE(SetMonitor(*dock, dock->Settings.Monitor, Setting::ForNow, Redraw::No));
   EXPECT_EQ(dock->Settings.Monitor, 2);
   EXPECT_EQ(dock->CurrentMonitor, 0);
 }
@@ -127,7 +131,7 @@ TEST_F(Placement, MissingMonitorFallsBackToTheFirstAndKeepsTheSetting) {
 // system may still be settling), then no more. The dock is made to stand on the wrong monitor
 // first, as after a change of the display layout.
 TEST_F(Placement, DisplayChangePlacesTheDockAgainAndOnceMoreASecondLater) {
-  ASSERT_TRUE(SetMonitor(*dock, 1, false, false));
+  ASSERT_TRUE(SetMonitor(*dock, 1, Setting::Store, Redraw::No));
   const auto misplace = [&] {
     dock->CurrentMonitor = 0;
     dock->MonitorRect = kFirst;
@@ -178,7 +182,7 @@ protected:
   // The dock's windows as they must stand, from the top: the label, the icons from the last
   // to the first, the background.
   std::vector<HWND> DockGroup() const {
-    std::vector<HWND> group{dock->TitleWindow};
+    std::vector<HWND> group{dock->Title.get()};
     for (auto it = dock->Items.rbegin(); it != dock->Items.rend(); ++it)
       if ((*it)->Window()) group.push_back((*it)->Window());
     group.push_back(dock->MainWindow());
@@ -202,7 +206,7 @@ TEST_F(ZOrder, EachModeStacksTheRealWindows) {
   for (int mode : {zTop, zNormal, zBottom, zTop, zBottom, zNormal}) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
     SetWindowPos(other.window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-    ApplyZOrder(*dock, mode, false);
+    ApplyZOrder(*dock, mode, Setting::Store);
     EXPECT_EQ(dock->Settings.zOrderMode, mode);
     EXPECT_EQ(dock->EffectiveZ, mode);
     const std::vector<HWND> stack = Stack();
@@ -227,7 +231,7 @@ TEST_F(ZOrder, RestackAndLowerKeepTheGroupTogether) {
   Foreign other(false);
   for (int mode : {zTop, zNormal}) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
-    ApplyZOrder(*dock, mode, false);
+    ApplyZOrder(*dock, mode, Setting::Store);
     DockItem& item = *dock->Items[2];
     // In "zTop" a window made after the last restack starts at the normal level; in "zNormal"
     // a dragged icon was lifted over everything.
@@ -248,8 +252,8 @@ TEST_F(ZOrder, RestackAndLowerKeepTheGroupTogether) {
 }
 
 TEST_F(ZOrder, FullScreenProgramKeepsAHoverFromRaisingTheDock) {
-  SetMonitor(*dock, 0, false, false);
-  ApplyZOrder(*dock, zNormal, false);
+  SetMonitor(*dock, 0, Setting::Store, Redraw::No);
+  ApplyZOrder(*dock, zNormal, Setting::Store);
   Foreign fullscreen(false, kFirst);
   Foreign framed(false, kFirst, WS_OVERLAPPEDWINDOW);
   Foreign small(false);
@@ -266,17 +270,17 @@ TEST_F(ZOrder, FullScreenProgramKeepsAHoverFromRaisingTheDock) {
 
   SetForegroundWindow(fullscreen.window);
   ASSERT_EQ(GetForegroundWindow(), fullscreen.window);
-  ApplyZOrder(*dock, zTop, true);  // a hover: nothing happens
+  ApplyZOrder(*dock, zTop, Setting::ForNow);  // a hover: nothing happens
   EXPECT_EQ(dock->EffectiveZ, zNormal);
   EXPECT_FALSE(Topmost(dock->MainWindow()));
-  ApplyZOrder(*dock, zTop, false);  // an explicit choice still raises the dock
+  ApplyZOrder(*dock, zTop, Setting::Store);  // an explicit choice still raises the dock
   EXPECT_EQ(dock->EffectiveZ, zTop);
   const std::vector<HWND> stack = Stack();
   EXPECT_LT(GroupAt(stack), IndexIn(stack, fullscreen.window));
 }
 
 TEST_F(Placement, DockletAlignmentMovesTheRow) {
-  SetMonitor(*dock, 1, false, false);
+  SetMonitor(*dock, 1, Setting::Store, Redraw::No);
   struct Case { int align, offset, reported; };
   constexpr Case cases[] = {{2, 100, 2}, {0, -100, 0}, {1, 0, 1}, {7, 0, 1}};
   for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 // The item list: insertion modes, the nearest-item rule, the never-empty rule, counting and
 // temporary items, on a real Dock with real item windows.
+#include "app/Commands.h"
+#include "app/Dock.h"
 #include "items/ItemList.h"
-#include "items/ShellNames.h"
+#include "base/ShellNames.h"
 
 #include "support/TestSupport.h"
 
@@ -20,16 +22,14 @@ protected:
     // row of 48-pixel icons at y 0..48.
     DestroyAllItems(*dock);
     for (int i = 0; i < 2; ++i) {
-      auto cap = CreateSpecialItem(*dock, true, false, L"");
-      cap->EndCap = true;
-      AddItem(*dock, std::move(cap), false, AddBack);
+      AddItem(*dock, CreateEndCap(*dock), AddBack, Save::No);
     }
-    for (const wchar_t* title : {L"A", L"B", L"C"}) AddItem(*dock, Make(title), false, AddBack);
+    for (const wchar_t* title : {L"A", L"B", L"C"}) AddItem(*dock, Make(title), AddBack, Save::No);
     PlaceInRow();
   }
 
   std::unique_ptr<DockItem> Make(const std::wstring& title) {
-    return std::make_unique<DockItem>(*dock, L"", title, L"", false, L"", L"", 0, L"");
+    return std::make_unique<DockItem>(*dock, ItemSpec{.Title = title});
   }
 
   // Gives every entry a 48-pixel display rectangle in list order (end caps included).
@@ -97,9 +97,9 @@ class ItemListInsert : public ItemListTest, public ::testing::WithParamInterface
 
 TEST_P(ItemListInsert, PutsTheItemWhereTheModeSays) {
   const InsertCase& c = GetParam();
-  dock->HoveredItem = c.hovered ? Find(c.hovered) : nullptr;
-  dock->HoverAfter = c.hoverAfter;
-  dock->RememberedItem = c.remembered ? Find(c.remembered) : nullptr;
+  dock->Pointer.HoveredItem = ItemRef::To(c.hovered ? Find(c.hovered) : nullptr);
+  dock->Pointer.HoverAfter = c.hoverAfter;
+  dock->RememberedItem = ItemRef::To(c.remembered ? Find(c.remembered) : nullptr);
   dock->RememberedAfter = c.rememberedAfter;
   dock->Input.Pointer = c.pointer;
   auto item = Make(L"X");
@@ -107,7 +107,7 @@ TEST_P(ItemListInsert, PutsTheItemWhereTheModeSays) {
   HWND window = item->Window();
   ASSERT_TRUE(IsWindow(window));
 
-  const bool placed = AddItem(*dock, std::move(item), false, c.mode);
+  const bool placed = AddItem(*dock, std::move(item), static_cast<AddMode>(c.mode), Save::No);
 
   if (c.expected) {
     EXPECT_TRUE(placed);
@@ -151,32 +151,32 @@ TEST_F(ItemListTest, UnlinkKeepsTheItemAliveAndTheListNeverEmpty) {
   // The rule looks only at the number of entries, so a lone separator gets company.
   auto c = UnlinkItem(*dock, Find(L"C"));
   EXPECT_EQ(Order(), L"|--|");
-  EXPECT_EQ(CountItems(*dock, false), 2);
+  EXPECT_EQ(CountItems(*dock, Counting::Saved), 2);
 }
 
 TEST_F(ItemListTest, CountsOnlyWhatIsSaved) {
-  EXPECT_EQ(CountItems(*dock, false), 3);
-  EXPECT_EQ(CountItems(*dock, true), 5);  // end caps count among all entries
+  EXPECT_EQ(CountItems(*dock, Counting::Saved), 3);
+  EXPECT_EQ(CountItems(*dock, Counting::All), 5);  // end caps count among all entries
 
-  AddItem(*dock, CreateSpecialItem(*dock, true, false, L""), false, AddBack);  // a gap
-  auto windowItem = std::make_unique<DockItem>(*dock, kWindowImage, L"W", L"", false, L"", L"", 0, L"");
-  windowItem->RepresentedWindow = dock->TitleWindow;  // any window: it is only borrowed
-  AddItem(*dock, std::move(windowItem), false, AddBack);
+  AddItem(*dock, CreateSpecialItem(*dock, {.Temporary = true}), AddBack, Save::No);  // a gap
+  auto windowItem = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kWindowImage, .Title = L"W"});
+  windowItem->RepresentedWindow = dock->Title.get();  // any window: it is only borrowed
+  AddItem(*dock, std::move(windowItem), AddBack, Save::No);
   Find(L"C")->Removing = true;
 
-  EXPECT_EQ(CountItems(*dock, false), 2);  // A and B: not the gap, the window item, or C
-  EXPECT_EQ(CountItems(*dock, true), 6);   // everything but the removing C
+  EXPECT_EQ(CountItems(*dock, Counting::Saved), 2);  // A and B: not the gap, the window item, or C
+  EXPECT_EQ(CountItems(*dock, Counting::All), 6);   // everything but the removing C
   Find(L"W")->RepresentedWindow = nullptr;
 }
 
 TEST_F(ItemListTest, TemporaryItemsHaveNoWindowAndGoTogether) {
-  auto gap = CreateSpecialItem(*dock, true, true, L"");
+  auto gap = CreateSpecialItem(*dock, {.Temporary = true, .Separator = true});
   EXPECT_EQ(gap->Window(), nullptr);
   EXPECT_TRUE(gap->IsSeparator);
-  AddItem(*dock, std::move(gap), false, AddFront);
-  AddItem(*dock, CreateSpecialItem(*dock, true, false, L""), false, AddBack);
+  AddItem(*dock, std::move(gap), AddFront, Save::No);
+  AddItem(*dock, CreateSpecialItem(*dock, {.Temporary = true}), AddBack, Save::No);
   EXPECT_EQ(Order(), L"|-ABC_|");
-  EXPECT_EQ(CountItems(*dock, false), 3);
+  EXPECT_EQ(CountItems(*dock, Counting::Saved), 3);
 
   EXPECT_TRUE(RemoveTemporaryItems(*dock));
   EXPECT_EQ(Order(), L"|ABC|");  // the end caps stay
@@ -188,19 +188,19 @@ TEST_F(ItemListTest, PositionsCountEndCapsFromZero) {
   EXPECT_EQ(ItemAt(*dock, 3), Find(L"C"));
   EXPECT_EQ(ItemAt(*dock, 5), nullptr);
   EXPECT_EQ(ItemAt(*dock, -1), nullptr);
-  DockItem outsider(*dock, kTempImage, L"", L"", false, L"", L"", 0, L"");
+  DockItem outsider(*dock, ItemSpec{.Image = kTempImage});
   EXPECT_EQ(IndexOf(*dock, &outsider), 5);  // absent: the entry count
 }
 
 TEST_F(ItemListTest, SeparatorsLetThePointerThrough) {
-  auto separator = CreateSpecialItem(*dock, false, true, L"");
+  auto separator = CreateSpecialItem(*dock, {.Separator = true});
   ASSERT_TRUE(separator->Window());
   EXPECT_TRUE(GetWindowLongPtrW(separator->Window(), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
   EXPECT_FALSE(GetWindowLongPtrW(Find(L"A")->Window(), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
 }
 
 TEST_F(ItemListTest, RecycleBinCommandBecomesTheBinsShellPath) {
-  auto bin = std::make_unique<DockItem>(*dock, L"", L"Bin", L"[RecycleBin]", false, L"", L"", 0, L"");
+  auto bin = std::make_unique<DockItem>(*dock, ItemSpec{.Title = L"Bin", .Command = L"[RecycleBin]"});
   EXPECT_TRUE(bin->RecycleBin);
   EXPECT_TRUE(bin->UseContext);  // forced on for the bin
   EXPECT_NE(bin->Command, L"[RecycleBin]");

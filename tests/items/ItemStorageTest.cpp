@@ -1,5 +1,8 @@
 // The stored item list through a whole dock: reading it, writing it back, and what happens to
 // it when the dock shrinks or empties.
+#include "app/Commands.h"
+#include "app/Dock.h"
+#include "app/SettingsCommands.h"
 #include "appearance/ImageLoader.h"
 #include "config/IniDocument.h"
 #include "config/SettingsIO.h"
@@ -55,7 +58,7 @@ TEST_F(ItemStorage, AListThatShrinksRewritesItsSlotsAndDeletesTheFirstPastTheEnd
   ASSERT_EQ(Titles(*dock), (std::vector<std::wstring>{L"A", L"B", L"C", L"D", L"E"}));
   UnlinkItem(*dock, Find(*dock, L"B"));
   UnlinkItem(*dock, Find(*dock, L"D"));
-  SaveSettings(*dock, false);
+  SaveSettings(*dock);
   EXPECT_EQ(zvtest::RegText(Icons(), L"count"), L"3");
   EXPECT_EQ(Slot(0, L"-Title"), L"A");
   EXPECT_EQ(Slot(1, L"-Title"), L"C");
@@ -99,7 +102,7 @@ TEST_F(ItemStorage, RemovingEveryItemKeepsTheLastListThatHeldOne) {
     // The way the context menu removes: unlink, then save.
     for (const wchar_t* title : {L"A", L"B", L"C"}) {
       UnlinkItem(*dock, Find(*dock, title));
-      SaveSettings(*dock, false);
+      SaveSettings(*dock);
     }
     // The never-empty rule put separators in; the dock is never empty.
     EXPECT_EQ(Titles(*dock), (std::vector<std::wstring>{L"|", L"|"}));
@@ -118,7 +121,7 @@ TEST_F(ItemStorage, TheRecycleBinIsStoredByItsToken) {
   if (!bin->RecycleBin) GTEST_SKIP() << "no Recycle Bin location here";
   EXPECT_NE(bin->Command, L"[RecycleBin]");
   EXPECT_TRUE(bin->UseContext);
-  SaveSettings(*dock, false);
+  SaveSettings(*dock);
   EXPECT_EQ(Slot(0, L"-Command"), L"[RecycleBin]");
   EXPECT_EQ(Slot(0, L"-UseContext"), L"1");
 }

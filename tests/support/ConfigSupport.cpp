@@ -1,6 +1,6 @@
 #include "support/ConfigSupport.h"
 
-#include "app/Handles.h"
+#include "base/Handles.h"
 #include "config/IniDocument.h"
 #include "config/SettingsStore.h"
 

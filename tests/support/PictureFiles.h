@@ -3,7 +3,7 @@
 // chosen directories. GDI+ must be started.
 #pragma once
 
-#include "app/Handles.h"
+#include "base/Handles.h"
 #include "appearance/Gdiplus.h"
 
 #include <cstdint>

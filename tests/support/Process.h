@@ -1,7 +1,7 @@
 // Other processes for end-to-end tests: start, wait, read output, find their windows.
 #pragma once
 
-#include "app/Handles.h"
+#include "base/Handles.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // Every test process has OLE, GDI+ and the dock's window classes, as the program has.
-#include "app/Dock.h"
+#include "app/DockWindows.h"
 #include "appearance/Gdiplus.h"
 
 #include <gtest/gtest.h>

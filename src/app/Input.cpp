@@ -1,4 +1,4 @@
-#include "geometry/Geometry.h"
+#include "app/Input.h"
 
 FrameInput CaptureSystemInput() {
   FrameInput in;

@@ -1,6 +1,6 @@
-#include "items/ShellNames.h"
+#include "base/ShellNames.h"
 
-#include "app/Handles.h"
+#include "base/Handles.h"
 
 #include <shlwapi.h>
 

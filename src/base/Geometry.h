@@ -33,6 +33,3 @@ struct FrameInput {
   bool Shift = false;
   bool Ctrl = false;
 };
-
-// Reads the real clock, pointer, buttons and keys (the thin effect layer around the seam).
-FrameInput CaptureSystemInput();

@@ -1,6 +1,8 @@
-#include "app/DropTarget.h"
+#include "base/DropTarget.h"
 
-#include "app/Dock.h"
+#include "base/Names.h"
+
+#include <utility>
 
 CDropTarget::CDropTarget(HWND target, CLIPFORMAT format, DWORD fixedEffect)
     : target_(target), format_(format), fixedEffect_(fixedEffect) {}
@@ -60,21 +62,36 @@ CLIPFORMAT ShellIdListFormat() {
   return static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"Shell IDList Array"));
 }
 
-CDropTarget* RegisterDropTarget(HWND window, CLIPFORMAT format, DWORD effect) {
+DropTargetRegistration::DropTargetRegistration(HWND window, CLIPFORMAT format, DWORD effect) {
+  if (!window) return;
   auto* target = new CDropTarget(window, format, effect);
   CoLockObjectExternal(target, TRUE, FALSE);
   if (FAILED(RegisterDragDrop(window, target))) {
     CoLockObjectExternal(target, FALSE, TRUE);
     target->Release();
-    return nullptr;
+    return;
   }
-  return target;
+  window_ = window;
+  target_ = target;
 }
 
-void RevokeDropTarget(HWND window, CDropTarget*& target) {
-  if (!target) return;
-  RevokeDragDrop(window);
-  CoLockObjectExternal(target, FALSE, TRUE);
-  target->Release();
-  target = nullptr;
+DropTargetRegistration::DropTargetRegistration(DropTargetRegistration&& other) noexcept
+    : window_(std::exchange(other.window_, nullptr)), target_(std::exchange(other.target_, nullptr)) {}
+
+DropTargetRegistration& DropTargetRegistration::operator=(DropTargetRegistration&& other) noexcept {
+  if (this != &other) {
+    Revoke();
+    window_ = std::exchange(other.window_, nullptr);
+    target_ = std::exchange(other.target_, nullptr);
+  }
+  return *this;
+}
+
+void DropTargetRegistration::Revoke() {
+  if (!target_) return;
+  RevokeDragDrop(window_);
+  CoLockObjectExternal(target_, FALSE, TRUE);
+  target_->Release();
+  target_ = nullptr;
+  window_ = nullptr;
 }

@@ -6,11 +6,8 @@
 
 #include <string>
 
-struct Dock;
-
 std::wstring ParsingName(LPCITEMIDLIST pidl);
 std::wstring DisplayName(LPCITEMIDLIST pidl);
 bool SpecialFolderExists(int csidl);
 std::wstring SpecialFolderPath(int csidl);
 std::wstring SpecialFolderName(int csidl);
-void UpdateRecycleBinPictures(Dock& dock);

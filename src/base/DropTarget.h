@@ -27,7 +27,24 @@ private:
 
 // "Shell IDList Array"
 CLIPFORMAT ShellIdListFormat();
-// Creates a target, locks it and registers it for the window; null when registration fails.
-CDropTarget* RegisterDropTarget(HWND window, CLIPFORMAT format, DWORD effect);
-// Revokes the registration and lets go of the external lock.
-void RevokeDropTarget(HWND window, CDropTarget*& target);
+
+// A window's registration as a drop target: a locked target registered for the window, revoked
+// and let go when the owner goes (before the window is destroyed). Empty when registration
+// failed, for instance without OLE.
+class DropTargetRegistration {
+public:
+  DropTargetRegistration() = default;
+  DropTargetRegistration(HWND window, CLIPFORMAT format, DWORD effect);
+  ~DropTargetRegistration() { Revoke(); }
+  DropTargetRegistration(const DropTargetRegistration&) = delete;
+  DropTargetRegistration& operator=(const DropTargetRegistration&) = delete;
+  DropTargetRegistration(DropTargetRegistration&& other) noexcept;
+  DropTargetRegistration& operator=(DropTargetRegistration&& other) noexcept;
+
+  explicit operator bool() const { return target_ != nullptr; }
+  void Revoke();
+
+private:
+  HWND window_ = nullptr;
+  CDropTarget* target_ = nullptr;
+};

@@ -1,5 +1,5 @@
-// One frame: geometry, then every icon window, the label and the background pushed to their
-// layered windows.
+// What the frame output keeps on the dock between frames: its counters and retry state, and
+// the pixel caches that spare it drawing the same pictures again.
 #pragma once
 
 #include <windows.h>
@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-struct Dock;
-struct DockItem;
-class DockBitmap;
 
 // What the frame routines did, counted for tests and the benchmark. Compositions are pictures
 // drawn into a surface; pushes are UpdateLayeredWindow calls with a picture; moves place a
@@ -38,19 +34,18 @@ struct FrameStats {
   std::vector<uint32_t> LastPicture;
 };
 
-// The skin tile drawn at the icon sizes shown lately (kept by the frame composition).
+// The pixel caches (PixelCaches.h).
 struct TilePictures;
-// The skin background drawn once over a stretch of the dock's path (kept by the frame composition).
 struct BackgroundStrip;
-// Premultiplied copies of the icon pictures scaled lately (kept by the frame composition).
 struct ScaleSources;
 
-// Frame state kept on the dock between frames, besides the caches the geometry fields hold.
 struct FrameState {
   FrameStats Stats;
   // The dock window was hidden because its surface or push failed, not on purpose: the next
   // frame tries again instead of treating the dock as hidden. ShowDock (false) clears it.
   bool MainHiddenAfterFailure = false;
+  // Timer 3 is set on the main window (it follows the move animation's running mark).
+  bool MoveTimerSet = false;
   // Where the title picture was last pushed from: the clipped part of the label shown.
   RECT TitleSource{0, 0, 0, 0};
   // A zoom shows the same few dozen icon sizes over and over: the tile behind the icons is
@@ -63,10 +58,3 @@ struct FrameState {
   // per version of the picture.
   std::shared_ptr<ScaleSources> Sources;
 };
-
-bool RunFrame(Dock& dock, bool poll, bool force);  // true when the background was recomposed
-bool DrawItemWindow(Dock& dock, DockItem& item, bool force);
-bool ShowTitle(Dock& dock, const DockBitmap* label, int x, int y);  // x, y: screen pixels
-void ShowIfHidden(HWND window);
-void HideIfVisible(HWND window);
-void SetClickThrough(HWND window, bool over);

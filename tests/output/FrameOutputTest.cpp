@@ -1,8 +1,12 @@
-#include "appearance/Label.h"
+// Frames pushed into real layered windows: what is composed and what only moves, the pictures
+// pushed, the label, and windows hidden by failures coming back.
+#include "app/Commands.h"
+#include "app/Dock.h"
 #include "appearance/SkinDraw.h"
-#include "appearance/SkinLoader.h"
-#include "geometry/Frame.h"
-#include "geometry/Pointer.h"
+#include "frame/Frame.h"
+#include "frame/Setters.h"
+#include "items/ItemPictures.h"
+#include "output/FrameOutput.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +45,7 @@ protected:
     dock.Skin.OutsideBorder = RECT{4, 4, 4, 4};
     dock.Settings.Side = SideTop;
     dock.Settings.HoverFX = HoverNone;
-    dock.BaseIconSize = dock.ZoomSize = kIcon;
+    dock.Zoom.BaseIconSize = dock.Zoom.ZoomSize = kIcon;
     dock.Settings.IconMin = kIcon;
     float x = 100;
     for (auto& item : dock.Items) {
@@ -65,9 +69,9 @@ protected:
   bool FrameAt(POINT p, bool force = false) {
     input.Pointer = p;
     dock.Input = input;
-    dock.PointerPos = p;
-    dock.MouseOver = dock.PrevMouseOver = true;
-    return RunFrame(dock, false, force);
+    dock.Pointer.PointerPos = p;
+    dock.Pointer.MouseOver = dock.Pointer.PrevMouseOver = true;
+    return RunFrame(dock, {.Force = force});
   }
 
   std::vector<DockItem*> Drawable() {
@@ -110,7 +114,7 @@ TEST_F(FrameTest, PointerSweepWithoutZoomOnlyMovesWindows) {
   const DockBitmap* shown = nullptr;
   for (LONG x = from; x < to; x += 5, ++frames) {
     EXPECT_FALSE(FrameAt(POINT{x, y})) << "background recomposed at x " << x;
-    const DockItem* hovered = dock.HoveredItem;
+    const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
     const DockBitmap* label = hovered && hovered->LabelImage.IsValid() ? &hovered->LabelImage : nullptr;
     if (label && label != shown) ++labelChanges;
     shown = label;
@@ -163,7 +167,7 @@ TEST_F(FrameTest, BackgroundPictureIsTheSkinBackgroundOfItsRectangle) {
         g.Clear(Gdiplus::Color(0, 0, 0, 0));
         g.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
         g.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
-        DrawSkinBackground(dock, g);
+        DrawSkinBackground(dock.Skin, dock.Settings, dock.BackgroundRect, dock.MonitorRect, g);
       }
       Gdiplus::Rect all(0, 0, w, h);
       Gdiplus::BitmapData data{};
@@ -189,7 +193,7 @@ TEST_F(FrameTest, BackgroundPictureIsTheSkinBackgroundOfItsRectangle) {
 TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
   auto items = Drawable();
   ASSERT_GE(items.size(), 3u);
-  for (DockItem* item : items) DrawItemWindow(dock, *item, true);
+  for (DockItem* item : items) DrawItemWindow(dock, *item, Force::Yes);
   Stats() = FrameStats{};
 
   DockItem& grown = *items[0];
@@ -199,7 +203,7 @@ TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
   DockItem& moved = *items[1];
   moved.DisplayRect.left += 3;
   moved.DisplayRect.right += 3;
-  for (DockItem* item : items) EXPECT_TRUE(DrawItemWindow(dock, *item, false));
+  for (DockItem* item : items) EXPECT_TRUE(DrawItemWindow(dock, *item, Force::No));
   EXPECT_EQ(Stats().IconCompositions, 1u);
   EXPECT_EQ(Stats().IconMoves, items.size() - 1);
   EXPECT_EQ(WindowRect(grown.Window()).bottom - WindowRect(grown.Window()).top, static_cast<LONG>(kIcon) + 12);
@@ -208,10 +212,10 @@ TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
   // A running flag that changed is new content, shown only while "ShowRunning" is on.
   DockItem& icon = *FirstIcon();
   icon.Running = true;
-  DrawItemWindow(dock, icon, false);
+  DrawItemWindow(dock, icon, Force::No);
   EXPECT_EQ(Stats().IconCompositions, 1u);
   dock.Settings.ShowRunning = true;
-  DrawItemWindow(dock, icon, false);
+  DrawItemWindow(dock, icon, Force::No);
   EXPECT_EQ(Stats().IconCompositions, 2u);
 }
 
@@ -240,12 +244,12 @@ TEST_F(FrameTest, SubPixelGrowthOnlyMovesUnlessThePictureChanges) {
       icon.DisplaySize = size;
     };
     place(c.from);
-    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
     Stats() = FrameStats{};
     place(c.to);
     icon.DisplayRect.left += 3;
     icon.DisplayRect.right += 3;
-    ASSERT_TRUE(DrawItemWindow(dock, icon, false));
+    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::No));
     EXPECT_EQ(Stats().IconCompositions, c.composed ? 1u : 0u);
     EXPECT_EQ(WindowRect(icon.Window()).left, 203);
     EXPECT_EQ(WindowRect(icon.Window()).right - WindowRect(icon.Window()).left, static_cast<LONG>(c.composed ? c.to : c.from));
@@ -270,7 +274,7 @@ TEST_F(FrameTest, RunningIconGetsFivePixelsOnTheScreenEdgeSide) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.side);
     dock.Settings.Side = c.side;
-    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
     const RECT d = ToRect(icon.DisplayRect);
     const RECT want{d.left + c.grow.left, d.top + c.grow.top, d.right + c.grow.right, d.bottom + c.grow.bottom};
     const RECT got = WindowRect(icon.Window());
@@ -312,7 +316,7 @@ TEST_F(FrameTest, ConstantAlphaFollowsOpacityZoomAndFlyIn) {
     icon.MoveProgress = c.moveProgress;
     icon.FlyIn = c.moveProgress < 1;
     icon.IsSeparator = c.separator;
-    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
     EXPECT_EQ(Stats().LastPushWindow, icon.Window());
     EXPECT_EQ(Stats().LastPushAlpha, c.want);
   }
@@ -323,7 +327,7 @@ TEST_F(FrameTest, IconIsPremultipliedAndPressedIconIsDarker) {
   icon.DisplayImage.Attach(Solid(48, 48, Gdiplus::Color(128, 200, 100, 40)));
   dock.Settings.IconQuality = 0;
   Stats().KeepPictures = true;
-  ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+  ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
   ASSERT_EQ(Stats().LastPicture.size(), 48u * 48u);
   auto channels = [](uint32_t p) {
     return std::vector<int>{int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
@@ -335,7 +339,7 @@ TEST_F(FrameTest, IconIsPremultipliedAndPressedIconIsDarker) {
   EXPECT_NEAR(plain[3], 20, 2);
 
   icon.Pressed = true;  // the frame forces pressed icons
-  ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+  ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
   const auto pressed = channels(Stats().LastPicture[24 * 48 + 24]);
   EXPECT_EQ(pressed[0], 128);
   EXPECT_NEAR(pressed[1], 75, 2);
@@ -368,7 +372,7 @@ TEST_F(FrameTest, ScaledIconKeepsOrientationAndProportionsAtEveryQuality) {
   for (int quality : {0, 1, 2}) {
     SCOPED_TRACE(quality);
     dock.Settings.IconQuality = quality;
-    ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
     ASSERT_EQ(Stats().LastPicture.size(), 80u * 80u);
     auto at = [&](int x, int y) { return Stats().LastPicture[static_cast<size_t>(y) * 80 + x]; };
     // 112 x 56 fitted into 80 x 80 is 80 x 40, from row 20 to row 60.
@@ -393,7 +397,7 @@ TEST_F(FrameTest, ScaledIconFollowsEveryChangeOfItsPicture) {
   icon.DisplaySize = 80;
   Stats().KeepPictures = true;
   auto centre = [&] {
-    EXPECT_TRUE(DrawItemWindow(dock, icon, true));
+    EXPECT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
     return Stats().LastPicture.at(40 * 80 + 40);
   };
   EXPECT_EQ(centre(), 0xFFFF0000u);
@@ -451,7 +455,7 @@ TEST_F(FrameTest, TileLiesUnderTheIconAndFollowsItsPicture) {
       SCOPED_TRACE(testing::Message() << "size " << size << (changeTile ? ", green tile" : ", red tile"));
       icon.DisplayRect = RectF{200, 10, 200.0f + size, 10.0f + size};
       icon.DisplaySize = static_cast<float>(size);
-      ASSERT_TRUE(DrawItemWindow(dock, icon, true));
+      ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
       ASSERT_EQ(Stats().LastPicture.size(), static_cast<size_t>(size) * size);
       auto at = [&](int x, int y) { return channels(Stats().LastPicture[static_cast<size_t>(y) * size + x]); };
       expectNear(at(size / 2, 2), bare);
@@ -468,10 +472,10 @@ TEST_F(FrameTest, TitleMovesForTheSameLabelAndStaysOnTheMonitor) {
   const POINT c = Centre(icon);
   Stats() = FrameStats{};
   FrameAt(c);
-  ASSERT_EQ(dock.HoveredItem, &icon);
+  ASSERT_TRUE(dock.Pointer.HoveredItem.Is(icon));
   EXPECT_EQ(Stats().TitleCompositions, 1u);
-  EXPECT_TRUE(IsWindowVisible(dock.TitleWindow));
-  EXPECT_EQ(dock.LastTitle, &icon.LabelImage);
+  EXPECT_TRUE(IsWindowVisible(dock.Title.get()));
+  EXPECT_EQ(dock.LastTitle, icon.LabelImage.Version());
 
   FrameAt(POINT{c.x + 2, c.y});
   EXPECT_EQ(Stats().TitleCompositions, 1u);
@@ -485,20 +489,20 @@ TEST_F(FrameTest, TitleMovesForTheSameLabelAndStaysOnTheMonitor) {
 
   // Larger than the monitor: left and top edges on the monitor's, and cut to it.
   icon.LabelImage.Attach(Solid(2000, 1000, Gdiplus::Color(255, 255, 255, 255)));
-  dock.LastTitle = nullptr;
+  dock.LastTitle = 0;
   FrameAt(Centre(icon));
-  ASSERT_EQ(dock.HoveredItem, &icon);
-  const RECT title = WindowRect(dock.TitleWindow);
+  ASSERT_TRUE(dock.Pointer.HoveredItem.Is(icon));
+  const RECT title = WindowRect(dock.Title.get());
   EXPECT_TRUE(EqualRect(&title, &dock.MonitorRect))
       << title.left << "," << title.top << "," << title.right << "," << title.bottom;
 
   // Away from the dock the label goes.
   input.Pointer = POINT{0, 800};
   dock.Input = input;
-  dock.MouseOver = false;
-  RunFrame(dock, false, false);
-  EXPECT_FALSE(IsWindowVisible(dock.TitleWindow));
-  EXPECT_EQ(dock.LastTitle, nullptr);
+  dock.Pointer.MouseOver = false;
+  RunFrame(dock, {});
+  EXPECT_FALSE(IsWindowVisible(dock.Title.get()));
+  EXPECT_EQ(dock.LastTitle, 0u);
 }
 
 TEST_F(FrameTest, DockHiddenByAFailureComesBackButNotWhenHiddenOnPurpose) {
@@ -538,16 +542,16 @@ TEST_F(FrameTest, IconHiddenForWantOfSizeComesBackButNotWhenHiddenOnPurpose) {
   const RectF full = icon.DisplayRect;
   icon.DisplayRect.bottom = icon.DisplayRect.top;
   icon.DisplaySize = 0;
-  DrawItemWindow(dock, icon, false);
+  DrawItemWindow(dock, icon, Force::No);
   EXPECT_FALSE(IsWindowVisible(icon.Window()));
 
   icon.DisplayRect = full;
   icon.DisplaySize = kIcon;
-  EXPECT_TRUE(DrawItemWindow(dock, icon, false));
+  EXPECT_TRUE(DrawItemWindow(dock, icon, Force::No));
   EXPECT_TRUE(IsWindowVisible(icon.Window()));
 
   ShowWindow(icon.Window(), SW_HIDE);  // as a window item hands its place back
-  EXPECT_FALSE(DrawItemWindow(dock, icon, true));
+  EXPECT_FALSE(DrawItemWindow(dock, icon, Force::Yes));
   EXPECT_FALSE(IsWindowVisible(icon.Window()));
 }
 

@@ -61,7 +61,8 @@ template <class Traits>
 long LiveCount() { return Unique<Traits>::Live().load(); }
 
 namespace handle_traits {
-struct Window { using Handle = HWND; static Handle Invalid() { return nullptr; } static void Close(Handle h) { DestroyWindow(h); } };
+// A window that its owner or parent already took along is not destroyed twice.
+struct Window { using Handle = HWND; static Handle Invalid() { return nullptr; } static void Close(Handle h) { if (IsWindow(h)) DestroyWindow(h); } };
 struct MemoryDC { using Handle = HDC; static Handle Invalid() { return nullptr; } static void Close(Handle h) { DeleteDC(h); } };
 struct GdiObject { using Handle = HGDIOBJ; static Handle Invalid() { return nullptr; } static void Close(Handle h) { DeleteObject(h); } };
 struct Icon { using Handle = HICON; static Handle Invalid() { return nullptr; } static void Close(Handle h) { DestroyIcon(h); } };
@@ -73,6 +74,8 @@ struct Hook { using Handle = HHOOK; static Handle Invalid() { return nullptr; } 
 struct Menu { using Handle = HMENU; static Handle Invalid() { return nullptr; } static void Close(Handle h) { DestroyMenu(h); } };
 struct Pidl { using Handle = LPITEMIDLIST; static Handle Invalid() { return nullptr; } static void Close(Handle h) { CoTaskMemFree(h); } };
 struct Global { using Handle = HGLOBAL; static Handle Invalid() { return nullptr; } static void Close(Handle h) { GlobalFree(h); } };
+struct ShellNotify { using Handle = ULONG; static Handle Invalid() { return 0; } static void Close(Handle h) { SHChangeNotifyDeregister(h); } };
+struct ShellHookWindow { using Handle = HWND; static Handle Invalid() { return nullptr; } static void Close(Handle h) { DeregisterShellHookWindow(h); } };
 struct FindFile { using Handle = HANDLE; static Handle Invalid() { return INVALID_HANDLE_VALUE; } static void Close(Handle h) { FindClose(h); } };
 }  // namespace handle_traits
 
@@ -89,6 +92,36 @@ using UniqueMenu = Unique<handle_traits::Menu>;
 using UniquePidl = Unique<handle_traits::Pidl>;
 using UniqueGlobal = Unique<handle_traits::Global>;
 using UniqueFindFile = Unique<handle_traits::FindFile>;
+using UniqueShellNotify = Unique<handle_traits::ShellNotify>;      // a change notification registration
+using UniqueShellHookWindow = Unique<handle_traits::ShellHookWindow>;  // a window registered for shell hook messages
+
+// A hot key registered for a window, unregistered with the owner.
+class HotKeyRegistration {
+public:
+  HotKeyRegistration() = default;
+  HotKeyRegistration(HWND window, int id, UINT modifiers, UINT key)
+      : window_(RegisterHotKey(window, id, modifiers, key) ? window : nullptr), id_(id) {}
+  ~HotKeyRegistration() { Reset(); }
+  HotKeyRegistration(const HotKeyRegistration&) = delete;
+  HotKeyRegistration& operator=(const HotKeyRegistration&) = delete;
+  HotKeyRegistration& operator=(HotKeyRegistration&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      window_ = std::exchange(o.window_, nullptr);
+      id_ = o.id_;
+    }
+    return *this;
+  }
+  explicit operator bool() const { return window_ != nullptr; }
+  void Reset() {
+    if (window_) UnregisterHotKey(window_, id_);
+    window_ = nullptr;
+  }
+
+private:
+  HWND window_ = nullptr;
+  int id_ = 0;
+};
 
 // A window DC borrowed with GetDC and given back with ReleaseDC.
 class WindowDC {

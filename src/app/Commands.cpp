@@ -1,0 +1,86 @@
+#include "app/Commands.h"
+
+#include "app/Dock.h"
+#include "app/SettingsCommands.h"
+#include "docklets/DockletHost.h"
+#include "frame/Frame.h"
+#include "geometry/Layout.h"
+#include "items/ItemResolution.h"
+#include "output/FrameOutput.h"
+#include "output/Stacking.h"
+#include "pointer/Pointer.h"
+#include "windows/Minimize.h"
+#include "windows/Running.h"
+
+#include <utility>
+#include <vector>
+
+bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save) {
+  DockItem* placed = InsertItem(dock, std::move(item), mode);
+  if (!placed) return false;
+  if (!placed->Temporary) LayoutSlots(dock, SlotMoves::Animate);
+  if (save == Save::Yes && !dock.SettingsLoading && !placed->Temporary) SaveSettings(dock);
+  if (!dock.LayoutSuspended) LowerItemWindow(dock, placed);
+  RefreshRunning(dock, Redraw::Yes);
+  if (placed->RecycleBin) UpdateRecycleBinPictures(dock);
+  LoadDocklet(dock, *placed);
+  return true;
+}
+
+std::unique_ptr<DockItem> UnlinkItem(Dock& dock, DockItem* item) {
+  std::unique_ptr<DockItem> taken = TakeItem(dock, item);
+  if (!taken) return nullptr;
+  if (NeedsSeparator(dock)) AddItem(dock, CreateSpecialItem(dock, {.Separator = true}), AddBack, Save::Yes);
+  if (!dock.LayoutSuspended) {
+    UpdateHover(dock);
+    LayoutSlots(dock, SlotMoves::Animate);
+  }
+  return taken;
+}
+
+void DestroyAllItems(Dock& dock) {
+  for (auto& e : dock.Items)
+    if (e->IsWindowItem()) RestoreWindow(e->RepresentedWindow, e->Window());
+  // Destroyed in list order, then the list is emptied.
+  for (auto& e : dock.Items) e.reset();
+  dock.Items.clear();
+}
+
+void ShowDock(Dock& dock, bool show) {
+  if (!show && dock.Drag.ButtonDown) return;
+  if (!show) dock.Frame.MainHiddenAfterFailure = false;  // hidden on purpose now
+  const int cmd = show ? SW_SHOWNOACTIVATE : SW_HIDE;
+  ShowWindow(dock.MainWindow(), cmd);
+  for (auto& item : dock.Items)
+    if (item->Window()) ShowWindow(item->Window(), cmd);
+  if (!show) HideIfVisible(dock.Title.get());
+}
+
+void QuitDock() {
+  Dock* dock = g_Dock;
+  if (!dock || dock->Quitting) return;
+  dock->Quitting = true;
+  SaveSettings(*dock);
+  PostQuitMessage(0);
+}
+
+void RunFollowUps(Dock& dock) {
+  // Items that left the list: a window item whose removal ended gives its window back, then
+  // the item goes. Taken out first: the hand-back may run messages that queue more.
+  while (!dock.Leaving.empty()) {
+    std::vector<LeavingItem> leaving = std::move(dock.Leaving);
+    dock.Leaving.clear();
+    for (LeavingItem& gone : leaving) {
+      if (gone.GiveWindowBack && gone.Item->IsWindowItem())
+        RestoreWindow(gone.Item->RepresentedWindow, gone.Item->Window());
+      gone.Item.reset();
+    }
+  }
+  FollowUps& pending = dock.Pending;
+  if (std::exchange(pending.CheckNotEmpty, false) && dock.Ready && NeedsSeparator(dock))
+    AddItem(dock, CreateSpecialItem(dock, {.Separator = true}), AddBack, Save::Yes);
+  if (std::exchange(pending.Save, false)) SaveSettings(dock);
+  const bool force = std::exchange(pending.ForceRedraw, false);
+  if (std::exchange(pending.Redraw, false) || force) RunFrame(dock, {.Force = force});
+  SyncMoveTimer(dock);
+}

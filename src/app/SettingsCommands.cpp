@@ -1,0 +1,162 @@
+#include "app/SettingsCommands.h"
+
+#include "app/Commands.h"
+#include "app/Dock.h"
+#include "appearance/SkinLoader.h"
+#include "base/Names.h"
+#include "config/SettingsIO.h"
+#include "config/SettingsStore.h"
+#include "docklets/DockletHost.h"
+#include "frame/Setters.h"
+#include "geometry/Layout.h"
+#include "items/ItemPictures.h"
+#include "items/ItemResolution.h"
+#include "items/Items.h"
+#include "output/Stacking.h"
+#include "windows/Minimize.h"
+#include "windows/Running.h"
+
+namespace {
+
+// Applies what the settings read hands over: the live setters, the language, the hot key.
+void ApplyRead(Dock& dock, const SettingDef& def, int value) {
+  if (def.Rule == SettingRule::Language) {
+    SetLanguageId(dock.Language, static_cast<uint16_t>(value));
+    return;
+  }
+  if (def.Rule == SettingRule::HotKey) {
+    RegisterToggleHotKey(dock);
+    return;
+  }
+  switch (def.Setter) {
+    case SettingSetter::IconSize: SetIconSize(dock, static_cast<float>(value)); break;
+    case SettingSetter::Monitor: SetMonitor(dock, value, Setting::Store, Redraw::No); break;
+    case SettingSetter::Side: SetSide(dock, value, Redraw::No); break;
+    case SettingSetter::AutoHide: SetAutoHide(dock, value != 0, Redraw::No); break;
+    case SettingSetter::ShowRunning: SetShowRunning(dock, value != 0, Redraw::No); break;
+    case SettingSetter::HoverFX: SetHoverFX(dock, value, Redraw::No); break;
+    case SettingSetter::None: break;
+  }
+}
+
+}  // namespace
+
+void RegisterToggleHotKey(Dock& dock) {
+  UINT modifiers = 0, key = 0;
+  if (!ParseHotKey(dock.Settings.HotKeyToggle, modifiers, key) || !dock.MainWindow()) return;
+  dock.ToggleHotKey.Reset();
+  dock.ToggleHotKey = HotKeyRegistration(dock.MainWindow(), kToggleHotKey, modifiers, key);
+}
+
+bool LoadSettings(Dock& dock, LoadOptions options) {
+  const HKEY root = dock.Options.Storage.Root;
+  bool useDefaults = options.UseDefaults;
+  // 1. Nothing saves or animates while the settings are read; the windows stand at the normal
+  // level until the stored z-order is applied with the items.
+  dock.SettingsLoading = true;
+  dock.LayoutSuspended = true;
+  ApplyZOrder(dock, zNormal, Setting::Store);
+  SettingsStore store(dock.Options.Storage);
+  // 2. AutoRun always lives in the registry.
+  store.SetKey(root, kRunKey);
+  dock.Settings.AutoRun = !store.ReadString(kRunValue, L"").empty();
+  // 3.
+  store.SetKey(root, kSettingsKey);
+  if (SettingsFileExists()) store.SetIniFile(kSettingsIni);
+  // 4. The marker goes to 1 before any question, so a crash while it is open asks again.
+  int loadError = 0;
+  if (!useDefaults) loadError = store.ReadInt(L"LoadError", 0);
+  store.WriteInt(L"LoadError", 1);
+  dock.Settings.Loading = {1, dock.Settings.ManageWindows, dock.Settings.zOrderMode};
+  // 5., 6.
+  if (loadError == 1 && dock.Ask(kSettingsQuestion, kWarningCaption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
+    useDefaults = true;
+  store.SetDefaultsOnly(useDefaults);
+  // 7.
+  if (!options.KeepItems) DestroyAllItems(dock);
+  // 8. - 13. Every setting in read order.
+  const std::wstring theme =
+      ReadSettings(store, useDefaults, dock.Settings, [&](const SettingDef& def, int value) { ApplyRead(dock, def, value); });
+  // 13. The skin, else the default skin; without either nothing more is loaded.
+  if ((theme.empty() || !LoadSkin(dock.Skin, dock.Settings, theme)) &&
+      !LoadSkin(dock.Skin, dock.Settings, kDefaultSkinName)) {
+    dock.SettingsLoading = false;
+    dock.Settings.Loading.Marker = 0;
+    return false;
+  }
+  // 14. The items; "LoadError" goes 2, then 0.
+  const DockSettings::LoadState kept = dock.Settings.Loading;
+  LoadItems(dock, options.KeepItems, store, loadError, kept.zOrderMode);
+  // 15.
+  ReleaseAllItemPictures(dock);
+  dock.SettingsLoading = false;
+  dock.LayoutSuspended = false;
+  dock.Ready = true;
+  LayoutSlots(dock, SlotMoves::Jump);
+  RefreshRunning(dock, Redraw::No);
+  UpdateRecycleBinPictures(dock);
+  SetManageWindows(dock, kept.ManageWindows);
+  return true;
+}
+
+void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode) {
+  const HKEY root = dock.Options.Storage.Root;
+  // 1. A crash from here on is a crash while loading the items.
+  store.WriteInt(L"LoadError", 2);
+  dock.Settings.Loading.Marker = 2;
+  // 2., 3.
+  store.SetKey(root, kItemsKey);
+  store.SetDefaultsOnly(false);
+  if (loadError == 2 && dock.Ask(kIconsQuestion, kWarningCaption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
+    store.SetDefaultsOnly(true);  // every read gives its default: "count" 0, the default set
+  if (keepItems) {
+    // 4. The items stay; only their pictures and labels are made again.
+    for (auto& item : dock.Items) {
+      RenderItemLabel(*item);
+      ReleaseItemPictures(*item);
+    }
+  } else {
+    // 5.
+    for (int i = 0; i < 2; ++i) AddItem(dock, CreateEndCap(dock), AddBack, Save::No);
+    // 6. A missing, zero or negative "count" means nothing is stored.
+    const int count = StoredItemCount(store);
+    if (count == 0) {
+      BuildDefaultItems(dock);
+    } else {
+      for (int i = 0; i < count; ++i) AddItem(dock, ReadStoredItem(dock, store, i), AddBack, Save::No);
+    }
+  }
+  // 8.
+  ApplyZOrder(dock, zOrderMode, Setting::Store);
+  store.SetKey(root, kSettingsKey);
+  store.SetDefaultsOnly(false);
+  store.WriteInt(L"LoadError", 0);
+  dock.Settings.Loading.Marker = 0;
+}
+
+void BuildDefaultItems(Dock& dock) {
+  // Saving is allowed while the default set is built, so each addition stores the items
+  // built so far and the complete set is stored when it is done.
+  const bool loading = dock.SettingsLoading;
+  dock.SettingsLoading = false;
+  for (auto& item : DefaultItemSet(dock)) AddItem(dock, std::move(item), AddBack, Save::Yes);
+  dock.SettingsLoading = loading;
+}
+
+void SaveSettings(Dock& dock, SettingsTarget target) {
+  const HKEY root = dock.Options.Storage.Root;
+  SettingsStore store(dock.Options.Storage);
+  store.SetBatch(true);
+  // The Run value never goes to the settings file.
+  store.SetKey(root, kRunKey);
+  if (dock.Settings.AutoRun)
+    store.WriteString(kRunValue, L"\"" + ProgramPath() + L"\"");
+  else
+    store.DeleteValue(kRunValue);
+  store.SetKey(root, kSettingsKey);
+  if (target == SettingsTarget::IniFile || SettingsFileExists()) store.SetIniFile(kSettingsIni);
+  WriteSettings(store, dock.Settings, dock.Skin.ThemeName, GetLanguageId(dock.Language));
+  if (SaveItems(dock, store))
+    for (auto& item : dock.Items)
+      if (IsSavedItem(*item)) SaveDocklet(dock, *item);
+}  // the store commits here

@@ -1,0 +1,32 @@
+// Loading and saving the configuration: every setting, the skin, the item list and the
+// "LoadError" recovery, with what follows from them (the live setters, the hot key, layout,
+// z-order, running state and Recycle Bin pictures).
+#pragma once
+
+struct Dock;
+class SettingsStore;
+
+struct LoadOptions {
+  bool UseDefaults = false;  // every setting takes its default ("LangID" and AutoRun excepted)
+  bool KeepItems = false;    // the items stay; only their pictures and labels are made again
+};
+// Reads every setting, loads the skin and the items. "LoadError" marks the load in progress,
+// and a marker left by a load that died leads to a question. False only when no skin loads.
+bool LoadSettings(Dock& dock, LoadOptions options);
+// The item part of LoadSettings, with its store at the settings key: marks "LoadError" 2,
+// asks the icons question after a load that died there (loadError 2), reads the list or
+// builds the default set, applies zOrderMode and marks "LoadError" 0.
+void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode);
+// Adds the default item set, each item saved as it is added.
+void BuildDefaultItems(Dock& dock);
+
+enum class SettingsTarget {
+  Usual,    // ".\Settings.ini" when it exists, else the registry
+  IniFile,  // ".\Settings.ini", made when missing
+};
+// Writes every setting and the item list in one batch. The Run value always goes to the
+// registry.
+void SaveSettings(Dock& dock, SettingsTarget target = SettingsTarget::Usual);
+// Registers "HotKey-Toggle" as hot key 1 of the main window; a text that does not parse leaves
+// the hot key as it was, one taken elsewhere leaves none.
+void RegisterToggleHotKey(Dock& dock);

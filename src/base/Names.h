@@ -1,0 +1,45 @@
+// The names the dock goes by on the system: its window classes, its window messages and
+// timers, and the window properties it writes.
+#pragma once
+
+#include <windows.h>
+
+// The dock's window messages (to the main window unless stated).
+inline constexpr UINT WM_ZV_FINDME = WM_USER + 55;
+inline constexpr UINT WM_ZV_REDRAW = WM_USER + 56;  // to an item window: redraw that item
+inline constexpr UINT WM_ZV_WINDOWGONE = WM_USER + 58;
+inline constexpr UINT WM_ZV_SHOWCMD = WM_USER + 59;
+inline constexpr UINT WM_ZV_BINCHANGED = WM_USER + 62;
+inline constexpr UINT WM_ZV_SHOWDOCK = WM_USER + 63;
+inline constexpr UINT WM_ZV_SAVESETTINGS = WM_USER + 64;
+inline constexpr UINT WM_ZV_DRAGENTER = WM_USER + 100;
+inline constexpr UINT WM_ZV_DROP = WM_USER + 101;
+inline constexpr UINT WM_ZV_DRAGLEAVE = WM_USER + 102;
+// Messages that processes of any integrity level may post to the main window.
+inline constexpr UINT WM_ZV_FIRST_OPEN = WM_USER + 55;
+inline constexpr UINT WM_ZV_LAST_OPEN = WM_USER + 65;
+inline constexpr UINT CMD_QUIT = 105;  // WM_COMMAND
+
+// Main-window timers.
+enum DockTimer : UINT_PTR {
+  TimerZoom = 0, TimerHide = 1, TimerPopup = 2, TimerMove = 3, TimerRunning = 4, TimerDisplay = 5,
+};
+// Item-window timers.
+enum ItemTimer : UINT_PTR { TimerPoof = 5, TimerBounce = 6 };
+// Hot key identifiers of the main window.
+inline constexpr int kToggleHotKey = 1;
+
+inline constexpr const wchar_t* kMainClass = L"ZELVANE";
+inline constexpr const wchar_t* kMainTitle = L"Zelvane";
+inline constexpr const wchar_t* kTitleClass = L"ZVTitleWnd";
+inline constexpr const wchar_t* kIconClass = L"ZVIconWnd";
+inline constexpr const wchar_t* kBlankClass = L"ZVBlankWnd";
+inline constexpr const wchar_t* kBlankTitle = L"ZVChild";
+inline constexpr const wchar_t* kFindMeEvent = L"FdMe";
+inline constexpr const wchar_t* kHookLibrary = L"Zelvane.dll";
+
+// Properties on other programs' windows, and on the dock's main window.
+inline constexpr const wchar_t* kPropHasMin = L"ZV_HAS_MIN";
+inline constexpr const wchar_t* kPropInitMin = L"ZV_INIT_MIN";
+inline constexpr const wchar_t* kPropWasMax = L"ZV_WAS_MAX";
+inline constexpr const wchar_t* kPropManageWindows = L"ManageWindows";

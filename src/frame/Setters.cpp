@@ -1,0 +1,45 @@
+#include "frame/Setters.h"
+
+#include "app/Dock.h"
+#include "appearance/SkinLoader.h"
+#include "effects/Effects.h"
+#include "frame/Frame.h"
+#include "geometry/Layout.h"
+#include "geometry/Placement.h"
+#include "items/ItemPictures.h"
+#include "pointer/Pointer.h"
+
+void SetIconSize(Dock& dock, float size) {
+  if (!ChangeIconSize(dock, size) || dock.SettingsLoading) return;
+  ReloadSkin(dock);
+  RenderAllLabels(dock);
+  LayoutSlots(dock, SlotMoves::Jump);
+  RunFrame(dock, {.Force = true});
+}
+
+bool SetMonitor(Dock& dock, int index, Setting setting, Redraw redraw) {
+  const bool placed = PlaceOnMonitor(dock, index, setting);
+  if (redraw == Redraw::Yes) RunFrame(dock, {});
+  return placed;
+}
+
+void SetSide(Dock& dock, int side, Redraw redraw) {
+  if (!IsValidSide(side)) return;
+  dock.Settings.Side = side;
+  ReloadSkin(dock);  // the skin turns its pictures for left and right docks
+  dock.Zoom.ZoomSize = dock.Zoom.BaseIconSize;
+  Relayout(dock);
+  if (redraw == Redraw::Yes) RunFrame(dock, {});
+}
+
+void SetAutoHide(Dock& dock, bool on, Redraw redraw) {
+  ChangeAutoHide(dock, on);
+  if (redraw == Redraw::Yes) RunFrame(dock, {});
+}
+
+void SetHoverFX(Dock& dock, int fx, Redraw redraw) {
+  ChangeHoverFX(dock, fx);
+  if (redraw == Redraw::Yes) RunFrame(dock, {});
+}
+
+bool ReloadSkin(Dock& dock) { return LoadSkin(dock.Skin, dock.Settings, std::wstring(dock.Skin.ThemeName)); }

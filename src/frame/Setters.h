@@ -1,0 +1,21 @@
+// The live setters of the dock's size, place and look: each changes its setting and the state
+// that follows from it, reloads or lays out what depends on it, and redraws when asked. The
+// settings load, the dialogs and the docklet services call them.
+#pragma once
+
+#include "base/Choices.h"
+
+#include <string>
+
+struct Dock;
+
+// "IconMin" (16..128 pixels; "IconMax" keeps its distance); outside a settings load the skin,
+// the labels and the row follow at once and a forced frame shows them.
+void SetIconSize(Dock& dock, float size);
+bool SetMonitor(Dock& dock, int index, Setting setting, Redraw redraw);
+// Any value outside the four edges leaves the dock where it is.
+void SetSide(Dock& dock, int side, Redraw redraw);
+void SetAutoHide(Dock& dock, bool on, Redraw redraw);
+void SetHoverFX(Dock& dock, int fx, Redraw redraw);
+// Loads the skin the dock wears again, for its current edge, size and opacity.
+bool ReloadSkin(Dock& dock);
