@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<ItemId> g_lastItemId{0};
+std::atomic<long> g_liveItems{0};
 
 // Owned popups change to a child style after creation, like the title window: they keep
 // their owner but never appear in the taskbar or take the focus by themselves.
@@ -28,6 +29,7 @@ void MakeChildStyle(HWND w) {
 }  // namespace
 
 DockItem::DockItem(Dock& dock, ItemSpec spec) : Id(++g_lastItemId), Owner(&dock) {
+  ++g_liveItems;
   bool windowItem = false;
   if (spec.Image == kTempImage) {
     Temporary = true;
@@ -72,7 +74,10 @@ DockItem::~DockItem() {
   if (ItemWindow) SetWindowLongPtrW(ItemWindow.get(), GWLP_USERDATA, 0);
   DropTarget.Revoke();
   ItemWindow.reset();
+  --g_liveItems;
 }
+
+long DockItem::LiveCount() { return g_liveItems.load(); }
 
 void* DockItem::operator new(std::size_t size) {
   if (void* memory = std::malloc(size)) return memory;

@@ -42,6 +42,8 @@ struct DockItem {
   // poisoned record rather than a plausible one.
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size);
+  // Items alive in the process, for checks that removed items really went.
+  static long LiveCount();
 
   bool SetCommand(const std::wstring& command);
   HWND Window() const { return ItemWindow.get(); }

@@ -1,5 +1,7 @@
 // A Dock built in this process: its windows and the find-me signal.
 #include "app/Dock.h"
+#include "app/Commands.h"
+#include "support/ConfigSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,83 @@ TEST(DockWindows, TeardownLeavesNoWindowBehind) {
   EXPECT_FALSE(IsWindow(title));
   EXPECT_FALSE(IsWindow(firstIcon));
   EXPECT_EQ(g_Dock, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+bool QuitPosted() {
+  MSG msg;
+  return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+TEST(DockLifetime, QuitDockIsIdempotent) {
+  zvtest::ProgramFolder folder;
+  zvtest::RegistrySandbox sandbox;
+  Dock dock(zvtest::QuietOptions(sandbox));
+  EXPECT_FALSE(dock.Quitting);
+  QuitDock();
+  EXPECT_TRUE(dock.Quitting);
+  QuitDock();
+  // One quit message, carrying exit code 0.
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 0u);
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Closing the dock window asks the dock to quit; the window itself stays until the teardown
+// destroys it in its order.
+TEST(DockLifetime, CloseAndDestroyQuitWithoutDestroyingTheWindowFirst) {
+  for (const UINT message : {WM_CLOSE, WM_DESTROY}) {
+    SCOPED_TRACE(message);
+    zvtest::ProgramFolder folder;
+    zvtest::RegistrySandbox sandbox;
+    HWND main = nullptr, icon = nullptr;
+    {
+      Dock dock(zvtest::QuietOptions(sandbox));
+      main = dock.MainWindow();
+      icon = dock.Items[1]->Window();
+      SendMessageW(main, message, 0, 0);
+      EXPECT_TRUE(dock.Quitting);
+      EXPECT_TRUE(QuitPosted());
+      EXPECT_TRUE(IsWindow(main));
+      EXPECT_TRUE(IsWindow(icon));
+      EXPECT_TRUE(dock.Ready);
+    }
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(IsWindow(icon));
+  }
+}
+
+// A log-off that another program cancels leaves the dock running with its settings saved; only
+// the end of the session quits it.
+TEST(DockLifetime, EndingTheSessionSavesAndQuitsOnlyWhenItEnds) {
+  zvtest::ProgramFolder folder;
+  zvtest::RegistrySandbox sandbox;
+  Dock dock(zvtest::QuietOptions(sandbox));
+  auto stored = [&](const wchar_t* name) {
+    return zvtest::RegText(sandbox.prefix + L"Software\\Zelvane", name).value_or(L"<none>");
+  };
+  HWND main = dock.MainWindow();
+  dock.Settings.Offset = 37;
+  EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_EQ(stored(L"Offset"), L"37");
+  EXPECT_FALSE(dock.Quitting);
+  EXPECT_FALSE(QuitPosted());
+
+  SendMessageW(main, WM_ENDSESSION, FALSE, 0);  // the log-off was cancelled
+  EXPECT_FALSE(dock.Quitting);
+  EXPECT_FALSE(QuitPosted());
+  EXPECT_TRUE(IsWindow(main));
+
+  dock.Settings.Offset = -12;
+  SendMessageW(main, WM_ENDSESSION, TRUE, 0);
+  EXPECT_TRUE(dock.Quitting);
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_EQ(stored(L"Offset"), L"-12");
+  EXPECT_TRUE(IsWindow(main));
 }
 
 }  // namespace

@@ -260,19 +260,4 @@ TEST(DefaultItems, AFirstStartBuildsTheSetInOrder) {
   }
 }
 
-TEST(DockLifetime, QuitDockIsIdempotent) {
-  zvtest::ProgramFolder folder;
-  zvtest::RegistrySandbox sandbox;
-  Dock dock(zvtest::QuietOptions(sandbox));
-  EXPECT_FALSE(dock.Quitting);
-  QuitDock();
-  EXPECT_TRUE(dock.Quitting);
-  QuitDock();
-  // One quit message, carrying exit code 0.
-  MSG msg;
-  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-  EXPECT_EQ(msg.wParam, 0u);
-  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-}
-
 }  // namespace
