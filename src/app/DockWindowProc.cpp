@@ -108,7 +108,7 @@ void OnDrop(Dock& dock, POINT pointer) {
     const float dy = static_cast<float>(pointer.y - dock.Drag.PressPos.y);
     from.left += dx; from.right += dx; from.top += dy; from.bottom += dy;
     placed->FromRect = from;
-    StartMove(dock, *placed, true);
+    StartMove(dock, *placed, MoveStyle::FlyIn);
   }
   RemoveTemporaryItems(dock);
   LayoutSlots(dock, SlotMoves::Animate);
@@ -124,11 +124,11 @@ void OnClick(Dock& dock) {
   } else if (item->IsDocklet) {
     DockletLeftClick(dock, *item);
   } else if (item->IsWindowItem()) {
-    BringBackWindow(dock, item->RepresentedWindow, true);
+    BringBackWindow(dock, item->RepresentedWindow, Animate::Yes);
     RunFrame(dock, {.Force = true});
   } else if (!item->Temporary && !item->IsSeparator) {
     if (!(dock.Settings.OpenRunning && IsProgramRunning(dock, *item) && ActivateRunningWindow(dock, *item))) {
-      StartActivationEffect(dock, *item, false);
+      StartActivationEffect(dock, *item, Repeat::Once);
       LaunchItem(dock, *item, L"");
     }
     RunFrame(dock, {.Force = true});
@@ -158,7 +158,7 @@ void OnShellHook(Dock& dock, WPARAM code, HWND window) {
       break;
     case HSHELL_FLASH:
       for (auto& item : dock.Items)
-        if (item->RepresentedWindow == window) StartActivationEffect(dock, *item, true);
+        if (item->RepresentedWindow == window) StartActivationEffect(dock, *item, Repeat::Forever);
       break;
     default:
       break;
@@ -252,7 +252,7 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       break;
     }
     case WM_ZV_WINDOWGONE:
-      RemoveWindowItem(dock, reinterpret_cast<HWND>(wParam), true);
+      RemoveWindowItem(dock, reinterpret_cast<HWND>(wParam), Animate::Yes);
       break;
     case WM_ZV_SHOWCMD: {
       HWND target = reinterpret_cast<HWND>(wParam);
@@ -260,7 +260,7 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
         case SW_MINIMIZE: case SW_SHOWMINIMIZED: case SW_SHOWMINNOACTIVE: case SW_FORCEMINIMIZE:
           return TakeInWindow(dock, target, static_cast<int>(lParam)) ? 1 : 0;
         case SW_SHOWNORMAL: case SW_SHOW: case SW_SHOWNOACTIVATE: case SW_SHOWNA: case SW_RESTORE:
-          BringBackWindow(dock, target, false);
+          BringBackWindow(dock, target, Animate::No);
           return 0;
         default:
           return 0;

@@ -60,12 +60,12 @@ void StretchPiece(Gdiplus::Graphics& g, const DockBitmap& picture, const RECT& s
 }
 
 POINT IndicatorPosition(int side, int W, int H, int w, int h) {
-  switch (side) {
-    case SideTop: return POINT{(W - w) / 2, 0};
-    case SideLeft: return POINT{0, (H - h) / 2};
-    case SideRight: return POINT{W - w, (H - h) / 2};
-    default: return POINT{(W - w) / 2, H - h};
-  }
+  // Centred along the dock, against the picture's screen-edge side.
+  const Edge edge(side);
+  const RECT picture{0, 0, W, H}, indicator{0, 0, w, h};
+  const LONG along = (edge.AlongLength(picture) - edge.AlongLength(indicator)) / 2;
+  const LONG across = edge.Far() ? edge.AcrossLength(picture) - edge.AcrossLength(indicator) : 0;
+  return edge.Point(along, across);
 }
 
 void DrawSkinBackground(const SkinState& skin, const DockSettings& settings, const RECT& backgroundRect,

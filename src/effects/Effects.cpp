@@ -14,7 +14,7 @@ bool UpdateZoomTransition(Dock& dock) {
   return true;
 }
 
-void StartActivationEffect(Dock&, DockItem&, bool) {}
+void StartActivationEffect(Dock&, DockItem&, Repeat) {}
 
 void StopBounce(DockItem& item) {
   item.Bouncing = false;

@@ -16,7 +16,8 @@ bool StartZoomTimer(Dock& dock);
 // One step of the zoom transition toward full magnification over the dock (with a hover
 // effect) or none away from it; true when the ceiling moved.
 bool UpdateZoomTransition(Dock& dock);
-void StartActivationEffect(Dock& dock, DockItem& item, bool forever);
+enum class Repeat : bool { Once, Forever };  // an attention bounce repeats until stopped
+void StartActivationEffect(Dock& dock, DockItem& item, Repeat repeat);
 void StopBounce(DockItem& item);
 // The item, already out of the list, plays the poof where it was thrown and is destroyed when
 // the poof ends (never inside a message of its own window).

@@ -125,7 +125,7 @@ void LayoutSlots(Dock& dock, SlotMoves moves) {
           item.FromRect = old;
         else
           item.FromRect = item.FlyIn ? item.DisplayRect : item.BaseRect;
-        StartMove(dock, item, item.FlyIn);
+        StartMove(dock, item, item.FlyIn ? MoveStyle::FlyIn : MoveStyle::Slide);
       }
     }
     item.FirstLayout = false;
@@ -297,9 +297,9 @@ bool ChangeIconSize(Dock& dock, float size) {
   return true;
 }
 
-void StartMove(Dock& dock, DockItem& item, bool flyIn) {
+void StartMove(Dock& dock, DockItem& item, MoveStyle style) {
   item.MoveProgress = 0;
-  item.FlyIn = flyIn;
+  item.FlyIn = style == MoveStyle::FlyIn;
   EnsureMoves(dock);
 }
 

@@ -29,7 +29,11 @@ POINT HideShift(const Dock& dock);
 // Sets the unmagnified icon size, clamped to 16..128 pixels, with the zoom range keeping its
 // width; false when the size stays as it was.
 bool ChangeIconSize(Dock& dock, float size);
-// Starts the item's move from its FromRect (a fly-in from wherever it is shown).
-void StartMove(Dock& dock, DockItem& item, bool flyIn);
+enum class MoveStyle {
+  Slide,  // the base rectangle eases from FromRect to the slot
+  FlyIn,  // the shown rectangle flies from FromRect, fading in, to its magnified place
+};
+// Starts the item's move from its FromRect.
+void StartMove(Dock& dock, DockItem& item, MoveStyle style);
 // Marks the move animation as running from now (timer 3 follows the mark).
 void EnsureMoves(Dock& dock);

@@ -19,9 +19,9 @@ void RestoreWindow(HWND window, HWND) {
 
 bool TakeInWindow(Dock&, HWND, int) { return false; }
 
-bool BringBackWindow(Dock&, HWND, bool) { return false; }
+bool BringBackWindow(Dock&, HWND, Animate) { return false; }
 
-void RemoveWindowItem(Dock& dock, HWND window, bool animate) {
+void RemoveWindowItem(Dock& dock, HWND window, Animate animate) {
   if (!window) return;
   DockItem* found = nullptr;
   for (auto& item : dock.Items)
@@ -38,7 +38,7 @@ void RemoveWindowItem(Dock& dock, HWND window, bool animate) {
   }
   RemovePropW(window, kPropHasMin);
   ShowTaskbarButton(window);
-  if (animate)
+  if (animate == Animate::Yes)
     StartPoof(dock, std::move(item));
   else
     dock.Leaving.push_back(LeavingItem{std::move(item), false});

@@ -39,7 +39,7 @@ TEST(FollowUps, AnEndedRemovalGivesTheWindowBackAndKeepsTheListNeverEmpty) {
   input.Now += 1000;
   dock.CaptureInput();
   item.Removing = true;
-  StartMove(dock, item, true);
+  StartMove(dock, item, MoveStyle::FlyIn);
   const long live = DockItem::LiveCount();
   input.Now += 300;
   dock.CaptureInput();

@@ -320,7 +320,7 @@ TEST_F(LayoutModel, FlyInsAndRemovalsEndAsTheyShould) {
   flying.FromRect = RectF{10, 10, 58, 58};
   input.Now = 1000;
   dock->Input = input;
-  StartMove(*dock, flying, true);
+  StartMove(*dock, flying, MoveStyle::FlyIn);
 
   HWND stray = CreateWindowExW(0, L"STATIC", L"stray", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(stray);
@@ -332,7 +332,7 @@ TEST_F(LayoutModel, FlyInsAndRemovalsEndAsTheyShould) {
     dock->Items.insert(dock->Items.end() - 1, std::move(item));
   }
   LayoutSlots(*dock, SlotMoves::Animate);
-  for (size_t i = 4; i <= 5; ++i) StartMove(*dock, At(i), true);
+  for (size_t i = 4; i <= 5; ++i) StartMove(*dock, At(i), MoveStyle::FlyIn);
   ASSERT_EQ(dock->Items.size(), 7u);
 
   Frame(1000);
