@@ -177,8 +177,8 @@ Result Sweep(int count, int maxFrames) {
 
 int main(int argc, char** argv) {
   const int maxFrames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
-  OleInitialize(nullptr);
   {
+    OleSession ole;
     GdiplusSession gdiplus;
     RegisterDockClasses(GetModuleHandleW(nullptr));
     std::printf("RunFrame, pointer sweep at full zoom (IconMin %.0f, IconMax %.0f, ZoomWidth %.0f, 3 px a frame)\n",
@@ -207,6 +207,5 @@ int main(int argc, char** argv) {
     std::printf("targets at 12 items (median below 4 ms, 95th percentile below 8 ms): %s\n",
                 small.median < 4.0 && small.p95 < 8.0 ? "met" : "missed");
   }
-  OleUninitialize();
   return 0;
 }

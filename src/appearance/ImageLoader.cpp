@@ -443,7 +443,7 @@ Gdiplus::Bitmap* BitmapFromBottomUpDib(const BITMAPINFOHEADER& header, const voi
   return bitmap.release();
 }
 
-DockBitmap LoadDockImage(const std::wstring& reference, bool keepTransparent, bool shellIconForLibraries) {
+DockBitmap LoadDockImage(const std::wstring& reference, Transparent transparent, LibraryIcon library) {
   DockBitmap working;
   if (reference.empty()) return DockBitmap(working);
   const ImageReference ref = SplitReference(reference);
@@ -462,7 +462,7 @@ DockBitmap LoadDockImage(const std::wstring& reference, bool keepTransparent, bo
       const int s = BestIcoEntrySizeIn(entries);
       if (s > 0) working = LoadIcoEntry(file, entries, s);
     }
-  } else if (isProgram || (isLibrary && !(shellIconForLibraries && noIndexWritten))) {
+  } else if (isProgram || (isLibrary && !(library == LibraryIcon::Shell && noIndexWritten))) {
     working = LoadFromResources(ref.path, ref);
   } else if (HasExtensionIn(ref.path, kImageExtensions)) {
     std::vector<BYTE> file;
@@ -470,7 +470,7 @@ DockBitmap LoadDockImage(const std::wstring& reference, bool keepTransparent, bo
       Gdiplus::PixelFormat format = PixelFormat32bppARGB;
       working = DecodePicture(file.data(), file.size(), &format);
       // A picture in another format is redrawn to ARGB, which fills its transparent pixels
-      // whatever keepTransparent says.
+      // whatever the caller asks of transparency.
       if (format != PixelFormat32bppARGB) working.FillTransparent();
     }
   }
@@ -482,6 +482,6 @@ DockBitmap LoadDockImage(const std::wstring& reference, bool keepTransparent, bo
       working = ReadWholeFile(kUnknownIconPath, stock) ? DockBitmapFromPngBytes(stock.data(), stock.size()) : DockBitmap();
     }
   }
-  if (!keepTransparent) working.FillTransparent();
+  if (transparent == Transparent::Filled) working.FillTransparent();
   return working;
 }

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+// What a picture keeps of its transparency: fully transparent pixels filled (black with alpha 1,
+// so layered windows still take the pointer there), or kept as they are.
+enum class Transparent : bool { Filled, Kept };
+// Where a library's picture comes from when no icon index is written: its own first icon group,
+// or the shell's icon for the file.
+enum class LibraryIcon : bool { OwnGroups, Shell };
+
 inline constexpr const wchar_t* kUnknownIconPath = L"Defaults\\DefaultIcons\\Unknown.png";
 
 // reference: a path, optionally followed by "?" and an icon index (split at the last "?"):
@@ -16,9 +23,9 @@ inline constexpr const wchar_t* kUnknownIconPath = L"Defaults\\DefaultIcons\\Unk
 // enumeration order, n < 0 the group whose identifier is -n. Files are read into memory and
 // decoded there, so none stays open. Empty references, missing files and folders give the
 // invalid 1x1 placeholder; anything else unloadable gives the shell's icon, then the stock
-// picture. Without keepTransparent no pixel of the result has alpha 0.
-DockBitmap LoadDockImage(const std::wstring& reference, bool keepTransparent = false,
-                         bool shellIconForLibraries = false);
+// picture. With Transparent::Filled no pixel of the result has alpha 0.
+DockBitmap LoadDockImage(const std::wstring& reference, Transparent transparent = Transparent::Filled,
+                         LibraryIcon library = LibraryIcon::OwnGroups);
 DockBitmap DockBitmapFromIcon(HICON icon);  // the caller keeps the icon
 DockBitmap DockBitmapFromIconResource(HMODULE module, HRSRC resource);
 // One icon image: a classic one (checked against `size` before the system reads it) or an

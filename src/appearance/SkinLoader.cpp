@@ -58,12 +58,12 @@ void TurnPicture(DockBitmap& picture) {
 }
 
 void ApplyDescription(SkinState& skin, const SkinDescription& d, const std::wstring& folder) {
-  skin.BackgroundImage = LoadSkinPicture(folder + d.BackgroundPicture, false);
+  skin.BackgroundImage = LoadSkinPicture(folder + d.BackgroundPicture, Transparent::Filled);
   SetGrid(skin.BackgroundGrid, skin.BackgroundImage, d.BackgroundInsets);
-  skin.SeparatorImage = LoadSkinPicture(folder + d.SeparatorPicture, true);
+  skin.SeparatorImage = LoadSkinPicture(folder + d.SeparatorPicture, Transparent::Kept);
   SetGrid(skin.SeparatorGrid, skin.SeparatorImage, d.SeparatorInsets);
   if (d.HasTile) {
-    skin.TileImage = LoadSkinPicture(folder + d.TilePicture, true);
+    skin.TileImage = LoadSkinPicture(folder + d.TilePicture, Transparent::Kept);
     SetGrid(skin.TileGrid, skin.TileImage, d.TileInsets);
   }
   skin.OutsideBorder = d.OutsideBorder;
@@ -75,7 +75,7 @@ void ApplyDescription(SkinState& skin, const SkinDescription& d, const std::wstr
 
 }  // namespace
 
-DockBitmap LoadSkinPicture(const std::wstring& path, bool keepTransparent) {
+DockBitmap LoadSkinPicture(const std::wstring& path, Transparent transparent) {
   DockBitmap picture;
   picture.Reset();
   if (!HasPictureExtension(path)) return picture;
@@ -84,7 +84,7 @@ DockBitmap LoadSkinPicture(const std::wstring& path, bool keepTransparent) {
   DockBitmap decoded = DockBitmapFromPngBytes(bytes.data(), bytes.size());
   if (!decoded.IsValid()) return picture;
   decoded.EnsureArgb();
-  if (!keepTransparent) decoded.FillTransparent();
+  if (transparent == Transparent::Filled) decoded.FillTransparent();
   return decoded;
 }
 
@@ -152,7 +152,7 @@ bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring&
   skin.BackgroundImage.Reset();
   skin.SeparatorImage.Reset();
   skin.TileImage.Reset();
-  skin.IndicatorImage = LoadSkinPicture(kIndicatorPath, false);
+  skin.IndicatorImage = LoadSkinPicture(kIndicatorPath, Transparent::Filled);
 
   const std::wstring folder = FullPath(L"Skins\\" + name + L"\\");
   const SkinFormat format = DetectSkinFormat([&](const std::wstring& file) { return IsFile(folder + file); });

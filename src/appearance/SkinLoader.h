@@ -2,6 +2,7 @@
 // separator and applying the theme opacity.
 #pragma once
 
+#include "appearance/ImageLoader.h"
 #include "appearance/Skin.h"
 
 #include <string>
@@ -23,4 +24,4 @@ void RenderSeparator(SkinState& skin, const DockSettings& settings);
 // A skin picture: a decodable picture file at its natural size in 32bppARGB, or an invalid
 // placeholder. Unlike LoadDockImage it never substitutes the shell's or the stock icon, so a
 // broken skin picture counts as missing.
-DockBitmap LoadSkinPicture(const std::wstring& path, bool keepTransparent);
+DockBitmap LoadSkinPicture(const std::wstring& path, Transparent transparent);

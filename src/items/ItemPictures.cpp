@@ -8,7 +8,7 @@ namespace {
 
 void EnsureDisplayImage(const Dock& dock, DockItem& item) {
   if (!item.IconImage.IsValid())
-    item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : item.FileName, false, false);
+    item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : item.FileName);
   if (!item.IconImage.IsValid()) return;
   item.DisplayImage.Assign(item.IconImage);
   const int w = item.IconImage.Width(), h = item.IconImage.Height();

@@ -98,7 +98,7 @@ TEST_F(IconGroups, TheIndexChoosesTheGroup) {
     const std::wstring path = folder_.path + L"\\" + c.file;
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) Copy(c.file);
     const std::string what = zvtest::Narrow(c.file + std::wstring(c.suffix)) + (c.shellForLibraries ? " (shell)" : "");
-    const DockBitmap b = LoadDockImage(path + c.suffix, false, c.shellForLibraries);
+    const DockBitmap b = LoadDockImage(path + c.suffix, Transparent::Filled, c.shellForLibraries ? LibraryIcon::Shell : LibraryIcon::OwnGroups);
     ASSERT_TRUE(b.IsValid()) << what;
     EXPECT_EQ(b.Width(), c.edge) << what;
     EXPECT_EQ(b.Height(), c.edge) << what;
@@ -112,7 +112,7 @@ TEST_F(IconGroups, TheIndexChoosesTheGroup) {
 }
 
 TEST_F(IconGroups, PngCompressedImageKeepsItsPixels) {
-  const DockBitmap b = LoadDockImage(Copy(L"lib.dll") + L"?-4", true);
+  const DockBitmap b = LoadDockImage(Copy(L"lib.dll") + L"?-4", Transparent::Kept);
   ASSERT_EQ(b.Width(), 64);
   Gdiplus::Color c;
   b.Get()->GetPixel(30, 30, &c);

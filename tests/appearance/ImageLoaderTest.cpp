@@ -84,7 +84,7 @@ TEST_F(ImageLoaderFiles, IcoFileLoadsTheEntryOfTheBestDepth) {
   // A palette image: its transparency can only come from the mask.
   const std::wstring eight = Write(L"eight.ico", IcoFile({{32, 8, ClassicIconImage(32, 32, 8, Solid(0xFF0000FFu),
                                                                                   [](int, int y) { return y < 16; })}}));
-  b = LoadDockImage(eight, true);
+  b = LoadDockImage(eight, Transparent::Kept);
   ASSERT_TRUE(b.IsValid());
   EXPECT_EQ(b.Width(), 32);
   EXPECT_EQ(PixelAt(b, 4, 20), 0xFF0000FFu);
@@ -93,7 +93,7 @@ TEST_F(ImageLoaderFiles, IcoFileLoadsTheEntryOfTheBestDepth) {
   // A PNG-compressed entry, with the file then replaced at once: nothing keeps it open.
   const std::wstring png = Write(L"png.ICO", IcoFile({{16, 32, ClassicIconImage(16, 16, 32, Solid(0xFF00FF00u))},
                                                       {64, 32, EncodePicture(64, 64, Solid(0x80102030u))}}));
-  b = LoadDockImage(png, true);
+  b = LoadDockImage(png, Transparent::Kept);
   ASSERT_TRUE(b.IsValid());
   EXPECT_EQ(b.Width(), 64);
   EXPECT_EQ(PixelAt(b, 5, 5), 0x80102030u);
@@ -105,7 +105,7 @@ TEST_F(ImageLoaderFiles, IconWithoutAlphaTakesTransparencyFromTheMask) {
   // 32 bits per pixel, every alpha byte 0; the mask makes the left half transparent.
   const auto image = ClassicIconImage(16, 16, 32, Solid(0x00336699u), [](int x, int) { return x < 8; });
   const std::wstring path = Write(L"mask.ico", IcoFile({{16, 32, image}}));
-  const DockBitmap kept = LoadDockImage(path, true);
+  const DockBitmap kept = LoadDockImage(path, Transparent::Kept);
   ASSERT_TRUE(kept.IsValid());
   EXPECT_EQ(PixelAt(kept, 12, 3), 0xFF336699u);
   EXPECT_EQ(PixelAt(kept, 3, 3) >> 24, 0u);
@@ -212,7 +212,7 @@ TEST_F(ImageLoaderFiles, TransparentPixelsAreFilledUnlessKept) {
   EXPECT_EQ(CountAlpha(filled, 0), 0);
   EXPECT_EQ(PixelAt(filled, 1, 1), 0x01000000u);
   EXPECT_EQ(PixelAt(filled, 8, 1), 0xC0FF8000u);
-  const DockBitmap kept = LoadDockImage(path, true);
+  const DockBitmap kept = LoadDockImage(path, Transparent::Kept);
   EXPECT_EQ(CountAlpha(kept, 0), 50);
 
   // The file is neither open nor locked afterwards: it can be replaced at once.
@@ -242,8 +242,8 @@ TEST_F(ImageLoaderFiles, NothingToLoadGivesTheInvalidPlaceholder) {
       L"?3",
   };
   for (const std::wstring& reference : cases) {
-    for (bool keep : {false, true}) {
-      const DockBitmap b = LoadDockImage(reference, keep);
+    for (const Transparent transparent : {Transparent::Filled, Transparent::Kept}) {
+      const DockBitmap b = LoadDockImage(reference, transparent);
       EXPECT_FALSE(b.IsValid()) << zvtest::Narrow(reference);
       EXPECT_EQ(b.Width(), 1) << zvtest::Narrow(reference);
       EXPECT_EQ(PixelAt(b, 0, 0), 0x01000000u) << zvtest::Narrow(reference);
