@@ -222,6 +222,8 @@ void ComputeZoom(Dock& dock) {
     const int first = edge.AlongStart(extent), last = edge.AlongEnd(extent);
     const POINT& pointerPos = dock.Pointer.PointerPos;
     const float pointer = static_cast<float>(edge.Horizontal() ? pointerPos.x : pointerPos.y);
+    // The innermost loop of a frame: the axis is decided once, not per pixel and item.
+    const bool horizontal = edge.Horizontal();
     for (int p = first; p <= last; ++p) {
       const float fp = static_cast<float>(p);
       const float e = flat ? zoom.ZoomAmplitude : ZoomBump(dock, fp, pointer);
@@ -229,8 +231,9 @@ void ComputeZoom(Dock& dock) {
       if (step == 0) continue;
       for (auto& entry : dock.Items) {
         DockItem& item = *entry;
-        float& start = edge.Horizontal() ? item.DisplayRect.left : item.DisplayRect.top;
-        const float baseStart = edge.AlongStart(item.BaseRect), baseEnd = edge.AlongEnd(item.BaseRect);
+        float& start = horizontal ? item.DisplayRect.left : item.DisplayRect.top;
+        const float baseStart = horizontal ? item.BaseRect.left : item.BaseRect.top;
+        const float baseEnd = horizontal ? item.BaseRect.right : item.BaseRect.bottom;
         if (fp < pointer) start -= step;
         if (baseStart > fp)
           start += step;
