@@ -2,6 +2,7 @@
 
 #include "app/Dock.h"
 #include "app/SettingsCommands.h"
+#include "base/Names.h"
 #include "docklets/DockletHost.h"
 #include "frame/Frame.h"
 #include "geometry/Layout.h"
@@ -47,13 +48,50 @@ void DestroyAllItems(Dock& dock) {
 }
 
 void ShowDock(Dock& dock, bool show) {
-  if (!show && dock.Drag.ButtonDown) return;
-  if (!show) dock.Frame.MainHiddenAfterFailure = false;  // hidden on purpose now
-  const int cmd = show ? SW_SHOWNOACTIVATE : SW_HIDE;
-  ShowWindow(dock.MainWindow(), cmd);
+  HWND main = dock.MainWindow();
+  if (show) {
+    ShowWindow(main, SW_SHOWNOACTIVATE);
+    for (auto& item : dock.Items)
+      if (item->Window()) ShowWindow(item->Window(), SW_SHOWNOACTIVATE);
+    if (main) {
+      if (dock.Settings.ShowRunning)
+        SetTimer(main, TimerRunning, 600, nullptr);
+      else
+        KillTimer(main, TimerRunning);
+    }
+    RefreshRunning(dock, Redraw::No);
+    RunFrame(dock, {.Force = true});
+    RunFrame(dock, {.Force = true});
+    return;
+  }
+  if (dock.Drag.ButtonDown) return;
+  if (main) KillTimer(main, TimerRunning);
+  dock.Frame.MainHiddenAfterFailure = false;  // hidden on purpose now
+  ShowWindow(main, SW_HIDE);
+  HideIfVisible(dock.Title.get());
   for (auto& item : dock.Items)
-    if (item->Window()) ShowWindow(item->Window(), cmd);
-  if (!show) HideIfVisible(dock.Title.get());
+    if (item->Window()) ShowWindow(item->Window(), SW_HIDE);
+}
+
+void PutBackDraggedItem(Dock& dock) {
+  dock.Drag.Dragging = false;
+  std::unique_ptr<DockItem> item = std::move(dock.Drag.DraggedItem);
+  RemoveTemporaryItems(dock);
+  if (!item) return;
+  const AddMode mode = InsertPosition(dock, *item, AddRemembered) >= 0 ? AddRemembered : AddBack;
+  AddItem(dock, std::move(item), mode, Save::No);
+}
+
+void CancelPress(Dock& dock) {
+  DragState& drag = dock.Drag;
+  if (!drag.ButtonDown) return;
+  drag.ButtonDown = false;
+  if (dock.MainWindow() && GetCapture() == dock.MainWindow()) ReleaseCapture();
+  if (drag.Dragging) {
+    PutBackDraggedItem(dock);
+    RearmPopup(dock);
+  }
+  RunFrame(dock, {.Force = true});
 }
 
 void QuitDock() {

@@ -19,8 +19,14 @@ bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save
 std::unique_ptr<DockItem> UnlinkItem(Dock& dock, DockItem* item);
 // Every item goes, each window item giving its window back first; the list ends empty.
 void DestroyAllItems(Dock& dock);
-// Shows or hides every window of the dock (hiding waits while a button is held on an icon).
+// Shows every window of the dock (with the running-state scan when "ShowRunning" is on) and
+// draws it, or hides them all (not while a button is held on an icon).
 void ShowDock(Dock& dock, bool show);
+// An icon being dragged goes back to the place it was taken from, the drop gap with it.
+void PutBackDraggedItem(Dock& dock);
+// A press that ends without its release (the capture was taken away): a drag puts its icon back
+// where it was, and nothing is clicked.
+void CancelPress(Dock& dock);
 // The one orderly way out: saves once and posts the quit message (exit code 0).
 void QuitDock();
 // Carries out what code below asked for: items that left the list give their windows back and

@@ -26,15 +26,6 @@ int QueryOsMajorVersion() {
   return 6;
 }
 
-bool QueryComposition() {
-  UniqueModule dwm(LoadLibraryW(L"dwmapi.dll"));
-  if (!dwm) return false;
-  using Fn = HRESULT(WINAPI*)(BOOL*);
-  auto fn = reinterpret_cast<Fn>(GetProcAddress(dwm.get(), "DwmIsCompositionEnabled"));
-  BOOL on = FALSE;
-  return fn && SUCCEEDED(fn(&on)) && on;
-}
-
 // A window item out of the list still holds its window: give it back.
 void GiveBack(const DockItem* item) {
   if (item && item->IsWindowItem()) RestoreWindow(item->RepresentedWindow, item->Window());
@@ -44,6 +35,7 @@ void GiveBack(const DockItem* item) {
 
 Dock::Dock(DockOptions options, DockStart start) : Options(std::move(options)) {
   InputSource = Options.InputSource ? Options.InputSource : CaptureSystemInput;
+  WindowAt = Options.WindowAt ? Options.WindowAt : SystemWindowAt;
   if (start == DockStart::Running) Start();
 }
 
@@ -133,12 +125,11 @@ void Dock::Teardown() {
   // 3.
   BinNotify.reset();
   ShellHook.reset();
-  // 4. Settings and items.
+  // 4. Settings and items; an icon in the middle of a drag goes back to its place first.
+  PutBackDraggedItem(*this);
   SaveSettings(*this);
   // 5. Items, each window item giving its window back first; then those out of the list.
   DestroyAllItems(*this);
-  GiveBack(Drag.DraggedItem.get());
-  Drag.DraggedItem.reset();
   for (LeavingItem& gone : Leaving)
     if (gone.GiveWindowBack) GiveBack(gone.Item.get());
   Leaving.clear();

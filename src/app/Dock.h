@@ -38,6 +38,8 @@ struct DockOptions {
   std::function<int(const std::wstring&, const std::wstring&, UINT)> AskUser;
   // The clock, pointer, buttons and keys; null: the real ones.
   std::function<FrameInput()> InputSource;
+  // What lies under a point of the screen; null: the system's windows.
+  std::function<PointerWindow(const Dock&, POINT)> WindowAt;
 };
 
 enum class DockStart {
@@ -82,6 +84,7 @@ struct Dock {
 
   DockOptions Options;
   std::function<FrameInput()> InputSource;
+  std::function<PointerWindow(const Dock&, POINT)> WindowAt;
   FrameInput Input;  // the last capture
 
   // Lifecycle

@@ -2,6 +2,7 @@
 #include "app/Commands.h"
 #include "app/Dock.h"
 #include "app/DockWindows.h"
+#include "app/Input.h"
 #include "app/SettingsCommands.h"
 #include "base/Names.h"
 #include "docklets/DockletHost.h"
@@ -9,6 +10,7 @@
 #include "frame/Frame.h"
 #include "frame/Setters.h"
 #include "geometry/Layout.h"
+#include "items/ItemPictures.h"
 #include "items/ItemResolution.h"
 #include "launch/Launch.h"
 #include "menu/Menu.h"
@@ -24,12 +26,12 @@ namespace {
 bool ReadsInput(const Dock& dock, UINT message, WPARAM wParam) {
   switch (message) {
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONUP: case WM_MBUTTONDOWN:
-    case WM_HOTKEY: case WM_DISPLAYCHANGE: case WM_COMMAND:
+    case WM_CAPTURECHANGED: case WM_CANCELMODE: case WM_HOTKEY: case WM_DISPLAYCHANGE: case WM_COMMAND:
     case WM_ZV_WINDOWGONE: case WM_ZV_SHOWCMD: case WM_ZV_BINCHANGED: case WM_ZV_SHOWDOCK:
     case WM_ZV_DRAGENTER: case WM_ZV_DROP: case WM_ZV_DRAGLEAVE: case WM_ZV_FOLLOWUPS:
       return true;
-    case WM_TIMER:  // the animation timers poll in their frame
-      return wParam != TimerZoom && wParam != TimerHide && wParam != TimerMove;
+    case WM_TIMER:  // the animation timers and the pointer watch poll in their frame
+      return wParam != TimerZoom && wParam != TimerHide && wParam != TimerMove && wParam != TimerPointerWatch;
     default:
       return dock.ShellHookMessage && message == dock.ShellHookMessage;
   }
@@ -48,6 +50,9 @@ void OnTimer(Dock& dock, HWND window, UINT_PTR id) {
       break;
     case TimerMove:
       RunFrame(dock, {.Poll = true});
+      break;
+    case TimerPointerWatch:
+      if (!dock.MenuOpen) RunFrame(dock, {.Poll = true});
       break;
     case TimerRunning:
       RefreshRunning(dock, Redraw::Yes);
@@ -140,8 +145,9 @@ void OnClick(Dock& dock) {
 void OnRelease(Dock& dock) {
   DragState& drag = dock.Drag;
   if (!drag.ButtonDown) return;
-  ReleaseCapture();
+  // The press ends before the capture goes: losing the capture otherwise cancels a press.
   drag.ButtonDown = false;
+  ReleaseCapture();
   RunFrame(dock, {.Force = true});
   if (drag.Dragging) {
     drag.Dragging = false;
@@ -151,10 +157,29 @@ void OnRelease(Dock& dock) {
   }
 }
 
+// A window in the dock changed its title: its items take it, and a label on show is drawn again.
+void RetitleWindowItems(Dock& dock, HWND window) {
+  wchar_t text[MAX_PATH] = {};
+  InternalGetWindowText(window, text, MAX_PATH);  // never waits on a hung program
+  for (auto& item : dock.Items) {
+    if (item->RepresentedWindow != window || item->Title == text) continue;
+    const bool shown = dock.LastTitle == item->LabelImage.Version();
+    item->Title = text;
+    RenderItemLabel(*item);
+    if (shown) {
+      dock.LastTitle = 0;
+      PostMessageW(dock.MainWindow(), WM_ZV_REDRAW, 1, 0);
+    }
+  }
+}
+
 void OnShellHook(Dock& dock, WPARAM code, HWND window) {
   switch (code) {
     case HSHELL_WINDOWDESTROYED:
       if (!IsWindow(window)) PostMessageW(dock.MainWindow(), WM_ZV_WINDOWGONE, reinterpret_cast<WPARAM>(window), 0);
+      break;
+    case HSHELL_REDRAW:
+      if (GetPropW(window, kPropHasMin)) RetitleWindowItems(dock, window);
       break;
     case HSHELL_FLASH:
       for (auto& item : dock.Items)
@@ -237,7 +262,13 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       if (wParam == kToggleHotKey) ShowDock(dock, !IsWindowVisible(window));
       break;
     case WM_DWMCOMPOSITIONCHANGED:
+      dock.CompositionOn = QueryComposition();
       RunFrame(dock, {.Force = true});
+      break;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+      // The capture taken at a press was taken away: no release will come.
+      CancelPress(dock);
       break;
     case WM_ZV_FINDME:
       if (!dock.MenuOpen) RunFrame(dock, {.Poll = true});

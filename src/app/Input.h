@@ -3,5 +3,11 @@
 
 #include "base/Geometry.h"
 
+struct Dock;
+
 // Reads the real clock, pointer, buttons and keys (the thin effect layer around the seam).
 FrameInput CaptureSystemInput();
+// Desktop composition is on (dwmapi bound for the question and let go again).
+bool QueryComposition();
+// Asks the system's windows what lies at p for the dock.
+PointerWindow SystemWindowAt(const Dock& dock, POINT p);

@@ -157,6 +157,5 @@ void SaveSettings(Dock& dock, SettingsTarget target) {
   if (target == SettingsTarget::IniFile || SettingsFileExists()) store.SetIniFile(kSettingsIni);
   WriteSettings(store, dock.Settings, dock.Skin.ThemeName, GetLanguageId(dock.Language));
   if (SaveItems(dock, store))
-    for (auto& item : dock.Items)
-      if (IsSavedItem(*item)) SaveDocklet(dock, *item);
+    for (DockItem* item : SavedOrder(dock)) SaveDocklet(dock, *item);
 }  // the store commits here

@@ -2,7 +2,9 @@
 #include "app/Dock.h"
 #include "app/DockWindows.h"
 #include "base/Names.h"
+#include "effects/Effects.h"
 #include "output/FrameOutput.h"
+#include "output/Stacking.h"
 #include "windows/Minimize.h"
 
 namespace {
@@ -80,8 +82,25 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
         }
       }
       break;
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+    case WM_MOUSEACTIVATE:
+      // An icon never takes the focus; in "zNormal" a click lifts the dock's windows together.
+      if (dock.EffectiveZ == zNormal) RestackWindows(dock);
+      return MA_NOACTIVATE;
+    case WM_TIMER:
+      // Only while the item's own effect runs: a docklet sets timers of its own on this window.
+      if (wParam == TimerPoof && item.Poofing) {
+        StepPoof(dock, item);
+        return 0;
+      }
+      if (wParam == TimerBounce && item.Bouncing) {
+        if (StepBounce(dock, item)) DrawItemWindow(dock, item, Force::Yes);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONDOWN: case WM_MBUTTONDOWN:
+      RestackWindows(dock);
+      [[fallthrough]];
+    case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MBUTTONUP:
       if (dock.ModalCount == 0 && dock.MainWindow())
         return SendMessageW(dock.MainWindow(), message, wParam, lParam);
       break;
@@ -99,18 +118,19 @@ bool RegisterDockClasses(HINSTANCE instance) {
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   HICON large = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(107), IMAGE_ICON, 0, 0,
                                               LR_DEFAULTSIZE | LR_SHARED));
-  struct WindowClass { const wchar_t* name; WNDPROC proc; bool largeIcon; };
+  struct WindowClass { const wchar_t* name; WNDPROC proc; bool largeIcon; UINT extraStyle; };
+  // Icons and the dock window take double clicks (docklets answer them).
   const WindowClass classes[] = {
-      {kBlankClass, DefWindowProcW, false},
-      {kTitleClass, TitleWindowProc, false},
-      {kIconClass, IconWindowProc, false},
-      {kMainClass, MainWindowProc, true},
+      {kBlankClass, DefWindowProcW, false, 0},
+      {kTitleClass, TitleWindowProc, false, 0},
+      {kIconClass, IconWindowProc, false, CS_DBLCLKS},
+      {kMainClass, MainWindowProc, true, CS_DBLCLKS},
   };
   bool ok = true;
   for (const auto& cls : classes) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.style = CS_HREDRAW | CS_VREDRAW | cls.extraStyle;
     wc.lpfnWndProc = cls.proc;
     wc.hInstance = instance;
     wc.hIcon = cls.largeIcon ? large : nullptr;

@@ -33,3 +33,13 @@ struct FrameInput {
   bool Shift = false;
   bool Ctrl = false;
 };
+
+// What lies under the pointer, as the system's windows see it: the window there (its root owner)
+// is one of the dock's own, a menu, above the dock's main window in the z-order, and has windows
+// below it. Read only while the pointer is over the dock.
+struct PointerWindow {
+  bool Own = true;         // a window of the dock (main, title, an item window), or none at all
+  bool Menu = false;       // a popup menu ("#32768")
+  bool AboveDock = false;  // above the dock's main window in the z-order
+  bool AnyBelow = false;   // some window lies below it
+};

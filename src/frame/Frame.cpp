@@ -7,6 +7,17 @@
 #include "output/FrameOutput.h"
 #include "pointer/Pointer.h"
 
+void LayFrame(Dock& dock) {
+  dock.Pointer.HoveredItem = ItemRef{};
+  LayoutSlots(dock, SlotMoves::Animate);
+  AdvanceMoves(dock, dock.Input);
+  ComputeZoom(dock);
+  UpdateHover(dock);
+  const FrameRects rects = DecideFrameRects(dock);
+  dock.BackgroundRect = rects.Background;
+  dock.DockRect = rects.Dock;
+}
+
 bool RunFrame(Dock& dock, FrameOptions options) {
   HWND main = dock.MainWindow();
   if (!main) return false;
@@ -18,15 +29,7 @@ bool RunFrame(Dock& dock, FrameOptions options) {
   }
   ++dock.Frame.Stats.Frames;
 
-  dock.Pointer.HoveredItem = ItemRef{};
-  LayoutSlots(dock, SlotMoves::Animate);
-  AdvanceMoves(dock, dock.Input);
-  ComputeZoom(dock);
-  UpdateHover(dock);
-
-  const FrameRects rects = DecideFrameRects(dock);
-  dock.BackgroundRect = rects.Background;
-  dock.DockRect = rects.Dock;
+  LayFrame(dock);
 
   const DockItem* hovered = dock.Pointer.MouseOver ? Resolve(dock, dock.Pointer.HoveredItem) : nullptr;
   if (hovered && !(dock.Drag.ButtonDown && dock.Drag.Dragging) && !dock.MenuOpen) {

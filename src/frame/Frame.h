@@ -11,3 +11,6 @@ struct FrameOptions {
 
 // True when the background was recomposed.
 bool RunFrame(Dock& dock, FrameOptions options);
+// The decisions of a frame without its output: slots, moves, zoom, hover, and the rectangles of
+// the background and of the pointer test. Works on a dock record without windows.
+void LayFrame(Dock& dock);

@@ -1,12 +1,15 @@
 #include "frame/Setters.h"
 
 #include "app/Dock.h"
+#include "base/Names.h"
 #include "appearance/SkinLoader.h"
 #include "effects/Effects.h"
 #include "frame/Frame.h"
 #include "geometry/Layout.h"
 #include "geometry/Placement.h"
 #include "items/ItemPictures.h"
+#include "output/FrameOutput.h"
+#include "output/Stacking.h"
 #include "pointer/Pointer.h"
 
 void SetIconSize(Dock& dock, float size) {
@@ -35,6 +38,32 @@ void SetSide(Dock& dock, int side, Redraw redraw) {
 void SetAutoHide(Dock& dock, bool on, Redraw redraw) {
   ChangeAutoHide(dock, on);
   if (redraw == Redraw::Yes) RunFrame(dock, {});
+}
+
+void SetMouseActivate(Dock& dock, bool on) {
+  dock.Settings.MouseActivate = on;
+  if (on) return;
+  if (HWND main = dock.MainWindow()) KillTimer(main, TimerPopup);
+  ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow);
+}
+
+void SetHideLabels(Dock& dock, bool on) {
+  dock.Settings.HideLabels = on;
+  if (on) {
+    HideIfVisible(dock.Title.get());
+    dock.LastTitle = 0;
+  }
+  RunFrame(dock, {});
+}
+
+void ResyncHover(Dock& dock) {
+  PointerState& pointer = dock.Pointer;
+  if (pointer.MouseOver) {
+    pointer.MouseOver = pointer.PrevMouseOver = false;
+  } else {
+    pointer.MouseOver = pointer.PrevMouseOver = true;
+    RunFrame(dock, {.Poll = true});
+  }
 }
 
 void SetHoverFX(Dock& dock, int fx, Redraw redraw) {

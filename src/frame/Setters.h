@@ -15,7 +15,16 @@ void SetIconSize(Dock& dock, float size);
 bool SetMonitor(Dock& dock, int index, Setting setting, Redraw redraw);
 // Any value outside the four edges leaves the dock where it is.
 void SetSide(Dock& dock, int side, Redraw redraw);
+// "AutoHide": the slide stops and the dock stands shown in full, unmagnified.
 void SetAutoHide(Dock& dock, bool on, Redraw redraw);
 void SetHoverFX(Dock& dock, int fx, Redraw redraw);
+// "MouseActivate": switched off, the raise of a resting pointer is dropped (timer 2) and the
+// z-order setting holds again.
+void SetMouseActivate(Dock& dock, bool on);
+// "HideLabels": switched on, the label goes at once; switched off, the next frame shows it.
+void SetHideLabels(Dock& dock, bool on);
+// After a modal dialog of the dock closed: the next poll treats the pointer as having just
+// entered or left, so the hover starts afresh.
+void ResyncHover(Dock& dock);
 // Loads the skin the dock wears again, for its current edge, size and opacity.
 bool ReloadSkin(Dock& dock);

@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -76,18 +77,34 @@ std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock) {
 
 bool IsSavedItem(const DockItem& item) { return !item.Temporary && !item.IsWindowItem(); }
 
+std::vector<DockItem*> SavedOrder(const Dock& dock) {
+  DockItem* dragged = dock.Drag.DraggedItem.get();
+  if (dragged && !IsSavedItem(*dragged)) dragged = nullptr;
+  std::vector<DockItem*> order;
+  // Positions as they were when the drag began: the drop gap stood nowhere then.
+  int position = 0;
+  for (const auto& e : dock.Items) {
+    if (e->Temporary && !e->EndCap) continue;
+    if (dragged && position == dragged->RememberedPosition) order.push_back(std::exchange(dragged, nullptr));
+    ++position;
+    if (IsSavedItem(*e)) order.push_back(e.get());  // an item playing its removal still counts
+  }
+  if (dragged) order.push_back(dragged);
+  return order;
+}
+
 bool SaveItems(const Dock& dock, SettingsStore& store) {
+  const std::vector<DockItem*> order = SavedOrder(dock);
   // The never-empty rule keeps a separator in an emptied dock; a list of nothing but
   // separators is not worth keeping over the stored one.
   bool anyItem = false;
-  for (const auto& e : dock.Items)
-    if (IsSavedItem(*e) && !e->Removing && !e->IsSeparator) anyItem = true;
-  if (CountItems(dock, Counting::Saved) == 0 || !anyItem) return false;
+  for (const DockItem* item : order)
+    if (!item->Removing && !item->IsSeparator) anyItem = true;
+  if (!anyItem) return false;
   store.SetKey(dock.Options.Storage.Root, kItemsKey);
   int n = 0;
-  for (const auto& e : dock.Items) {
-    if (!IsSavedItem(*e)) continue;  // an item playing its removal still counts
-    const DockItem& item = *e;
+  for (const DockItem* saved : order) {
+    const DockItem& item = *saved;
     store.WriteString(Slot(n, L"-FileName"), item.FileName);
     store.WriteString(Slot(n, L"-FileName2"), item.FileName2);
     store.WriteString(Slot(n, L"-Title"), item.Title);

@@ -25,6 +25,9 @@ std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, SettingsStore& store, int n
 std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock);
 // Items that SaveItems writes: neither temporary nor window items.
 bool IsSavedItem(const DockItem& item);
+// The items SaveItems writes, in dock order; an item being dragged (out of the list) stands at
+// the place it was taken from.
+std::vector<DockItem*> SavedOrder(const Dock& dock);
 // Writes the list to the items key of the (batched) store: ten values per saved item, then
 // "count", then the deletes of the first slot past the end. A dock without a saved item
 // other than a separator leaves the stored list as it is: false then.
