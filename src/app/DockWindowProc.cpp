@@ -219,8 +219,9 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       if (wParam) QuitDock();
       return 0;
     case WM_MOUSEACTIVATE:
-      if (dock.EffectiveZ == zBottom) return MA_NOACTIVATE;
-      break;
+      // A click on the dock never takes the activation from the user's window (under Wine an
+      // activated dock window would also lose the X focus at once and cancel the press).
+      return MA_NOACTIVATE;
     case WM_WINDOWPOSCHANGING:
       if (dock.EffectiveZ == zBottom) {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);

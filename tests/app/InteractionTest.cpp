@@ -1,0 +1,299 @@
+// The real Zelvane.exe driven from outside with the display server's own pointer and keys
+// (xdotool): magnification, drags, covering windows, auto-hide, the raise of a resting pointer,
+// the hot key, and messages that must change nothing.
+#include "app/Dock.h"
+#include "base/Names.h"
+#include "support/ConfigSupport.h"
+#include "support/Process.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The screen's bare root window: no Wine window lies there, so no hooked program hears the
+// pointer arrive.
+constexpr POINT kBare{800, 600};
+
+void Xdo(const std::wstring& arguments) {
+  zvtest::ChildProcess xdo(L"/usr/bin/xdotool", arguments, L"");
+  xdo.WaitPumping(5000);
+}
+
+void MoveTo(POINT p) { Xdo(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y)); }
+
+// Polls (pumping messages) until done() or ms have passed; true when done() held.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  while (!done()) {
+    if (static_cast<LONG>(GetTickCount() - end) >= 0) return false;
+    zvtest::PumpMessages(20);
+  }
+  return true;
+}
+
+RECT RectOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+std::wstring PeerExe() {
+  std::wstring exe = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_peer.exe";
+  std::replace(exe.begin(), exe.end(), L'/', L'\\');
+  return exe;
+}
+
+class Interaction : public ::testing::Test {
+protected:
+  // The dock starts with these settings in its own Settings.ini (which wins over the registry).
+  void Start(const std::wstring& settings = L"") {
+    ini = folder.path + L"\\Settings.ini";
+    zvtest::WriteUtf16(ini, L"[Software\\Zelvane]\r\nLoadError=0\r\n" + settings);
+    MoveTo(kBare);
+    dock = std::make_unique<zvtest::ChildProcess>(folder.path + L"\\Zelvane.exe", L"", zvtest::TempDir());
+    ASSERT_TRUE(dock->Started());
+    main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Icons().size() >= 5; }, 15000));
+    zvtest::PumpMessages(300);
+  }
+
+  void TearDown() override {
+    if (dock && dock->Running()) {
+      PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
+      dock->WaitPumping(15000);
+    }
+    MoveTo(kBare);
+  }
+
+  // The visible icon windows (not the separators' narrow ones), along the dock.
+  std::vector<HWND> Icons() const {
+    std::vector<HWND> icons;
+    for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kIconClass)) {
+      const RECT r = RectOf(w);
+      if (IsWindowVisible(w) && r.right - r.left >= 30) icons.push_back(w);
+    }
+    std::sort(icons.begin(), icons.end(), [](HWND a, HWND b) { return RectOf(a).left < RectOf(b).left; });
+    return icons;
+  }
+  std::vector<HWND> AllDockWindows() const {
+    std::vector<HWND> all = zvtest::WindowsOfProcess(dock->Id(), kIconClass);
+    all.push_back(main);
+    for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kTitleClass)) all.push_back(w);
+    return all;
+  }
+  LONG TallestIcon() const {
+    LONG tallest = 0;
+    for (HWND w : Icons()) tallest = std::max(tallest, RectOf(w).bottom - RectOf(w).top);
+    return tallest;
+  }
+  bool Magnified() const { return TallestIcon() > 70; }
+  bool AtRest() const { return TallestIcon() <= 53; }
+
+  // The stored item titles, in order.
+  std::vector<std::wstring> StoredTitles() const {
+    std::vector<std::wstring> titles;
+    const std::wstring section = L"Software\\Zelvane\\Icons";
+    const int count = std::stoi(zvtest::IniValue(ini, section, L"count").value_or(L"0"));
+    for (int i = 0; i < count; ++i)
+      titles.push_back(zvtest::IniValue(ini, section, std::to_wstring(i) + L"-Title").value_or(L"?"));
+    return titles;
+  }
+
+  void Quit() {
+    PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
+    ASSERT_TRUE(dock->WaitPumping(15000));
+  }
+
+  // A window of another process at (x, y), w x h, without caption or frame (this display has
+  // no window manager to draw them, and Wine leaves their place to the bare screen), on top of
+  // the normal windows.
+  std::unique_ptr<zvtest::ChildProcess> Peer(LONG x, LONG y, HWND& window, LONG w = 200, LONG h = 200) {
+    auto peer = std::make_unique<zvtest::ChildProcess>(PeerExe(),
+                                                       L"popup " + std::to_wstring(x) + L" " + std::to_wstring(y) + L" " +
+                                                           std::to_wstring(w) + L" " + std::to_wstring(h) + L" 60000",
+                                                       zvtest::TempDir());
+    window = zvtest::WaitForWindow(peer->Id(), L"ZvPeerWindow", 10000);
+    zvtest::PumpMessages(300);
+    return peer;
+  }
+
+  zvtest::ProgramFolder folder;
+  std::wstring ini;
+  std::unique_ptr<zvtest::ChildProcess> dock;
+  HWND main = nullptr;
+};
+
+TEST_F(Interaction, ASweepMagnifiesAndThePointerLeavingEndsIt) {
+  Start();
+  ASSERT_TRUE(AtRest());
+  const std::vector<HWND> icons = Icons();
+  const RECT first = RectOf(icons[1]), last = RectOf(icons[icons.size() - 2]);
+  for (LONG x = first.left; x <= last.right; x += 40) MoveTo(POINT{x, Centre(first).y});
+  EXPECT_TRUE(WaitFor([&] { return Magnified(); }, 2000)) << "the sweep magnified nothing";
+  // Straight onto the bare screen: no hooked program hears this move.
+  MoveTo(kBare);
+  const DWORD left = GetTickCount();
+  ASSERT_TRUE(WaitFor([&] { return AtRest(); }, 3000));
+  EXPECT_LE(GetTickCount() - left, 500u) << "noticed only after " << GetTickCount() - left << " ms";
+}
+
+TEST_F(Interaction, DraggingTheSecondItemBehindTheFourthStoresTheNewOrder) {
+  Start(L"HoverFX=0\r\n");
+  std::vector<std::wstring> order = StoredTitles();
+  ASSERT_GE(order.size(), 5u);
+  const std::vector<HWND> icons = Icons();
+  const RECT second = RectOf(icons[1]), fourth = RectOf(icons[3]);
+  const POINT from = Centre(second);
+  MoveTo(from);
+  zvtest::PumpMessages(100);
+  Xdo(L"mousedown 1");
+  for (LONG x = from.x + 10; x <= fourth.right - 8; x += 12) MoveTo(POINT{x, from.y});
+  zvtest::PumpMessages(300);
+  Xdo(L"mouseup 1");
+  std::rotate(order.begin() + 1, order.begin() + 2, order.begin() + 4);
+  EXPECT_TRUE(WaitFor([&] { return StoredTitles() == order; }, 3000));
+  Quit();
+  EXPECT_EQ(StoredTitles(), order);
+}
+
+TEST_F(Interaction, AnItemDraggedOffTheDockLeavesTheStoredList) {
+  Start(L"HoverFX=0\r\n");
+  std::vector<std::wstring> order = StoredTitles();
+  const std::vector<HWND> icons = Icons();
+  const POINT from = Centre(RectOf(icons[2]));
+  MoveTo(from);
+  zvtest::PumpMessages(100);
+  Xdo(L"mousedown 1");
+  for (LONG y = from.y + 10; y <= 400; y += 30) MoveTo(POINT{from.x, y});
+  zvtest::PumpMessages(300);
+  Xdo(L"mouseup 1");
+  zvtest::PumpMessages(500);
+  order.erase(order.begin() + 2);
+  Quit();
+  EXPECT_EQ(StoredTitles(), order);
+}
+
+TEST_F(Interaction, AWindowOverPartOfTheDockStopsTheZoomThere) {
+  Start(L"zOrderMode=1\r\n");
+  const std::vector<HWND> icons = Icons();
+  const RECT covered = RectOf(icons[1]);
+  const POINT open = Centre(RectOf(icons[icons.size() - 2]));
+  HWND peerWindow = nullptr;
+  auto peer = Peer(covered.left - 60, 0, peerWindow);
+  ASSERT_NE(peerWindow, nullptr);
+  for (LONG x = open.x - 20; x <= open.x + 20; x += 10) MoveTo(POINT{x, open.y});
+  ASSERT_TRUE(WaitFor([&] { return Magnified(); }, 2000)) << "the uncovered part did not zoom";
+  // On along the dock and over the other program's window: the zoom ends there.
+  const LONG y = Centre(covered).y;
+  for (LONG x = open.x; x >= Centre(covered).x; x -= 40) MoveTo(POINT{x, y});
+  MoveTo(POINT{Centre(covered).x + 5, y});
+  EXPECT_TRUE(WaitFor([&] { return AtRest(); }, 2000)) << "the dock zoomed under another program's window";
+  zvtest::PumpMessages(300);
+  EXPECT_TRUE(AtRest());
+}
+
+TEST_F(Interaction, WithAutoHideTheDockLeavesTheScreenAndComesBackAtTheEdge) {
+  Start(L"AutoHide=1\r\nAutoHideDelay=250\r\nAutoHideTicks=250\r\n");
+  // A window of another program along the top edge: there the pointer is heard on this display.
+  const LONG middle = Centre(RectOf(main)).x;
+  HWND peerWindow = nullptr;
+  auto peer = Peer(middle - 100, 0, peerWindow, 200, 40);
+  ASSERT_NE(peerWindow, nullptr);
+  // Every icon off the top of the screen, or every icon on it.
+  auto iconsBelow = [&](LONG y) {
+    for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kIconClass))
+      if (IsWindowVisible(w) && RectOf(w).bottom > y) return true;
+    return false;
+  };
+  MoveTo(POINT{middle, 400});
+  EXPECT_TRUE(WaitFor([&] { return !iconsBelow(0); }, 3000)) << "still on the screen";
+  const RECT hidden = RectOf(main);
+  MoveTo(POINT{middle - 5, 1});
+  MoveTo(POINT{middle, 0});
+  EXPECT_TRUE(WaitFor([&] { return RectOf(main).top > hidden.top + 40 && iconsBelow(40); }, 3000)) << "did not come back";
+}
+
+// Which of the two windows stands higher in the z-order.
+bool Above(HWND a, HWND b) {
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == a) return true;
+    if (w == b) return false;
+  }
+  return false;
+}
+
+TEST_F(Interaction, ARestingPointerRaisesACoveredDockAndLeavingLowersIt) {
+  Start(L"zOrderMode=1\r\nMouseActivate=1\r\nPopupDelay=350\r\nHoverFX=0\r\n");
+  const std::vector<HWND> icons = Icons();
+  const RECT covered = RectOf(icons[2]), open = RectOf(icons[icons.size() - 2]);
+  HWND peerWindow = nullptr;
+  auto peer = Peer(covered.left - 60, 0, peerWindow);
+  ASSERT_NE(peerWindow, nullptr);
+  ASSERT_TRUE(Above(peerWindow, main));
+  auto topmost = [&] { return (GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+
+  // On the uncovered part: up after the delay.
+  MoveTo(Centre(open));
+  MoveTo(POINT{Centre(open).x + 3, Centre(open).y});
+  zvtest::PumpMessages(150);
+  EXPECT_FALSE(topmost()) << "raised before the delay";
+  EXPECT_TRUE(WaitFor([&] { return topmost() && Above(main, peerWindow); }, 2000));
+  // Away: down again.
+  MoveTo(kBare);
+  EXPECT_TRUE(WaitFor([&] { return !topmost(); }, 2000));
+
+  // In the edge zone over the covering window: up again.
+  MoveTo(POINT{Centre(covered).x, 2});
+  MoveTo(POINT{Centre(covered).x + 3, 1});
+  EXPECT_TRUE(WaitFor([&] { return topmost() && Above(main, peerWindow); }, 2000));
+}
+
+TEST_F(Interaction, TheHotKeyHidesAndShowsEveryDockWindow) {
+  Start();
+  HWND peerWindow = nullptr;
+  auto peer = Peer(300, 400, peerWindow);
+  ASSERT_NE(peerWindow, nullptr);
+  // The X keyboard focus goes to the peer's window: a click on it.
+  MoveTo(POINT{400, 500});
+  Xdo(L"click 1");
+  zvtest::PumpMessages(300);
+  auto anyVisible = [&] {
+    for (HWND w : AllDockWindows())
+      if (IsWindowVisible(w)) return true;
+    return false;
+  };
+  ASSERT_TRUE(anyVisible());
+  Xdo(L"key ctrl+alt+r");
+  EXPECT_TRUE(WaitFor([&] { return !anyVisible(); }, 3000)) << "a dock window stayed visible";
+  Xdo(L"key ctrl+alt+r");
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Icons().size() >= 5; }, 3000));
+}
+
+TEST_F(Interaction, MessagesWithoutAMeaningChangeNothing) {
+  Start();
+  const std::vector<std::wstring> order = StoredTitles();
+  const size_t icons = Icons().size();
+  const RECT placed = RectOf(main);
+  for (const UINT message : {WM_USER + 57, WM_USER + 60, WM_USER + 61, WM_USER + 65})
+    for (const WPARAM w : {0, 1, 12345}) PostMessageW(main, message, w, static_cast<LPARAM>(w) * 3);
+  zvtest::PumpMessages(500);
+  EXPECT_TRUE(dock->Running());
+  EXPECT_TRUE(IsWindowVisible(main));
+  EXPECT_EQ(Icons().size(), icons);
+  const RECT now = RectOf(main);
+  EXPECT_TRUE(EqualRect(&now, &placed));
+  Quit();
+  EXPECT_EQ(StoredTitles(), order);
+}
+
+}  // namespace
