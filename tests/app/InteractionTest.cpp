@@ -116,10 +116,11 @@ protected:
 
   // A window of another process at (x, y), w x h, without caption or frame (this display has
   // no window manager to draw them, and Wine leaves their place to the bare screen), on top of
-  // the normal windows.
-  std::unique_ptr<zvtest::ChildProcess> Peer(LONG x, LONG y, HWND& window, LONG w = 200, LONG h = 200) {
+  // the normal windows, or always on top.
+  std::unique_ptr<zvtest::ChildProcess> Peer(LONG x, LONG y, HWND& window, LONG w = 200, LONG h = 200,
+                                             bool topmost = false) {
     auto peer = std::make_unique<zvtest::ChildProcess>(PeerExe(),
-                                                       L"popup " + std::to_wstring(x) + L" " + std::to_wstring(y) + L" " +
+                                                       (topmost ? L"topmost " : L"popup ") + std::to_wstring(x) + L" " + std::to_wstring(y) + L" " +
                                                            std::to_wstring(w) + L" " + std::to_wstring(h) + L" 60000",
                                                        zvtest::TempDir());
     window = zvtest::WaitForWindow(peer->Id(), L"ZvPeerWindow", 10000);
@@ -188,8 +189,11 @@ TEST_F(Interaction, AWindowOverPartOfTheDockStopsTheZoomThere) {
   const std::vector<HWND> icons = Icons();
   const RECT covered = RectOf(icons[1]);
   const POINT open = Centre(RectOf(icons[icons.size() - 2]));
+  // Always on top: Wine lifts a window that hears the pointer above the windows it believes
+  // lie over that point, and while an icon grows its place there lags behind the display
+  // server's, so a growing icon could pass a normal window; never one on top of all.
   HWND peerWindow = nullptr;
-  auto peer = Peer(covered.left - 60, 0, peerWindow);
+  auto peer = Peer(covered.left - 60, 0, peerWindow, 200, 200, true);
   ASSERT_NE(peerWindow, nullptr);
   for (LONG x = open.x - 20; x <= open.x + 20; x += 10) MoveTo(POINT{x, open.y});
   ASSERT_TRUE(WaitFor([&] { return Magnified(); }, 2000)) << "the uncovered part did not zoom";
