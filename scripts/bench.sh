@@ -2,9 +2,9 @@
 # Builds Zelvane and runs its benchmarks under Wine, each on a private Xvfb display (without a
 # compositor) with a Wine prefix of its own. Ends every process it started.
 #
-#   bash scripts/bench.sh [frame|images|all] [--frames N] [--loads N]
+#   bash scripts/bench.sh [frame|interaction|images|all] [--frames N] [--loads N]
 #
-# The frame benchmark runs twice:
+# The frame and interaction benchmarks run twice:
 #   - "as scheduled": the machine places the processes on its processors as it likes;
 #   - "one processor": the display server, the Wine server and the benchmark share processor 0.
 # Every window call of a Wine program is a series of requests to the Wine server, and many wait
@@ -21,10 +21,10 @@ frames=600
 loads=200
 while [ $# -gt 0 ]; do
   case "$1" in
-    frame|images|all) what="$1" ;;
+    frame|interaction|images|all) what="$1" ;;
     --frames) frames="$2"; shift ;;
     --loads) loads="$2"; shift ;;
-    *) echo "usage: bash scripts/bench.sh [frame|images|all] [--frames N] [--loads N]" >&2; exit 2 ;;
+    *) echo "usage: bash scripts/bench.sh [frame|interaction|images|all] [--frames N] [--loads N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -57,4 +57,12 @@ if [ "$what" = frame ] || [ "$what" = all ]; then
   echo
   echo "== frames, display server, Wine server and benchmark on one processor"
   run_session 0 "$BUILD/bench/zv_bench_frame.exe" "$frames"
+fi
+if [ "$what" = interaction ] || [ "$what" = all ]; then
+  echo
+  echo "== drag and slide, as scheduled"
+  run_session "" "$BUILD/bench/zv_bench_interaction.exe" "$frames"
+  echo
+  echo "== drag and slide, display server, Wine server and benchmark on one processor"
+  run_session 0 "$BUILD/bench/zv_bench_interaction.exe" "$frames"
 fi

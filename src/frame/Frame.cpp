@@ -28,6 +28,7 @@ bool RunFrame(Dock& dock, FrameOptions options) {
     force = true;  // a dock hidden by a failed push tries again
   }
   ++dock.Frame.Stats.Frames;
+  dock.Frame.Screen = VirtualScreen();
 
   LayFrame(dock);
 

@@ -42,10 +42,22 @@ bool Push(Dock& dock, HWND window, Surface& surface, POINT point, SIZE size, POI
   return ok;
 }
 
-// Places a layered window without a new picture.
-void MoveLayered(HWND window, POINT point) {
+bool OnScreen(const RECT& r, const RECT& screen) {
+  RECT shown;
+  return IsRectEmpty(&screen) || IntersectRect(&shown, &r, &screen) != FALSE;
+}
+
+// Places a layered window without a new picture. A window off the screen before and after the
+// move stays where it is: nobody sees it, and every move is a round trip to the window system
+// (an icon far along a long row, during an auto-hide slide).
+void MoveLayered(HWND window, POINT point, const RECT& screen) {
   RECT now;
-  if (GetWindowRect(window, &now) && now.left == point.x && now.top == point.y) return;
+  if (GetWindowRect(window, &now)) {
+    if (now.left == point.x && now.top == point.y) return;
+    RECT to = now;
+    OffsetRect(&to, point.x - now.left, point.y - now.top);
+    if (!OnScreen(now, screen) && !OnScreen(to, screen)) return;
+  }
   if (UpdateLayeredWindow(window, nullptr, &point, nullptr, nullptr, nullptr, 0, nullptr, 0)) return;
   SetWindowPos(window, nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
@@ -115,7 +127,7 @@ bool ApplyItemDraw(Dock& dock, DockItem& item, const ItemDrawValue& v) {
       return false;
     case DrawAction::Move: {
       const double started = Milliseconds();
-      MoveLayered(window, v.Position);
+      MoveLayered(window, v.Position, dock.Frame.Screen);
       stats.MoveMs += Milliseconds() - started;
       ++stats.IconMoves;
       return true;
@@ -186,7 +198,7 @@ bool ShowTitle(Dock& dock, const DockBitmap* label, int x, int y) {
   }
   const RECT source{shown.left - x, shown.top - y, shown.right - x, shown.bottom - y};
   if (label->Version() == dock.LastTitle && EqualRect(&source, &dock.Frame.TitleSource)) {
-    MoveLayered(title, POINT{shown.left, shown.top});
+    MoveLayered(title, POINT{shown.left, shown.top}, dock.Frame.Screen);
     ShowIfHidden(title);
     ++dock.Frame.Stats.TitleMoves;
     return true;
@@ -247,10 +259,14 @@ bool PushBackground(Dock& dock, const RectF& where) {
   return true;
 }
 
-RECT LabelBounds(const Dock& dock) {
-  if (!IsRectEmpty(&dock.MonitorRect)) return dock.MonitorRect;
+RECT VirtualScreen() {
   const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
   return RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+RECT LabelBounds(const Dock& dock) {
+  if (!IsRectEmpty(&dock.MonitorRect)) return dock.MonitorRect;
+  return IsRectEmpty(&dock.Frame.Screen) ? VirtualScreen() : dock.Frame.Screen;
 }
 
 void SyncMoveTimer(Dock& dock) {

@@ -27,6 +27,8 @@ bool ShowTitle(Dock& dock, const DockBitmap* label, int x, int y);
 // `where`; on failure the dock window is hidden until a later frame succeeds.
 bool PushBackground(Dock& dock, const RectF& where);
 // Where labels are kept: the monitor, or the whole desktop while the dock has not been placed.
+// The whole desktop over every monitor.
+RECT VirtualScreen();
 RECT LabelBounds(const Dock& dock);
 // Timer 3 runs exactly while the move animation is marked running.
 void SyncMoveTimer(Dock& dock);

@@ -48,6 +48,9 @@ struct FrameState {
   bool MoveTimerSet = false;
   // Where the title picture was last pushed from: the clipped part of the label shown.
   RECT TitleSource{0, 0, 0, 0};
+  // The whole desktop over every monitor, read once per frame (each read asks the window
+  // system); empty until the first frame, when every window counts as on the screen.
+  RECT Screen{0, 0, 0, 0};
   // A zoom shows the same few dozen icon sizes over and over: the tile behind the icons is
   // drawn once per size and copied after that.
   std::shared_ptr<TilePictures> Tiles;

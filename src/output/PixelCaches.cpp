@@ -195,9 +195,9 @@ bool ComposeFromStrip(FrameState& state, const SkinState& skin, const DockSettin
   mix(skin.ScreenStretch);
   mix(settings.Side);
   mix(settings.ThemeOpacity);
-  // Across the dock the strip keeps the rectangle's own place.
-  mix(horizontal ? rect.top : rect.left);
-  mix(horizontal ? rect.bottom : rect.right);
+  // Across the dock the pieces are laid from the rectangle's own edge: the strip depends on the
+  // rectangle's thickness, not on where it stands (an auto-hide slide keeps the strip).
+  mix(horizontal ? rect.bottom - rect.top : rect.right - rect.left);
   const uint64_t source = f.MixPicture(skin.BackgroundImage) ? f.Value() : 0;
   if (source == 0) return false;
 

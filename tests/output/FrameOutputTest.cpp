@@ -152,9 +152,15 @@ TEST_F(FrameTest, BackgroundPictureIsTheSkinBackgroundOfItsRectangle) {
   for (const int side : {SideTop, SideLeft}) {
     dock.Settings.Side = side;
     ReloadSkin(dock);  // each edge has a picture of its own
-    for (const LONG grow : {0L, 30L, 7L, 300L}) {
-      SCOPED_TRACE(testing::Message() << "side " << side << ", grown by " << grow);
+    struct Case {
+      LONG grow;
+      float slid;  // pixels the dock has slid off its edge
+    };
+    for (const Case c : {Case{0, 0}, Case{30, 0}, Case{7, 0}, Case{300, 0}, Case{7, 20}, Case{7, 35}}) {
+      const LONG grow = c.grow;
+      SCOPED_TRACE(testing::Message() << "side " << side << ", grown by " << grow << ", slid by " << c.slid);
       dock.Skin.OutsideBorder = RECT{4 + grow, 4 + grow / 2, 4, 4 + grow / 3};
+      dock.Slide.HideOffset = c.slid;
       ASSERT_TRUE(FrameAt(POINT{0, 0}, true));
       ASSERT_EQ(Stats().LastPushWindow, dock.MainWindow());
       const RECT r = dock.BackgroundRect;
@@ -553,6 +559,33 @@ TEST_F(FrameTest, IconHiddenForWantOfSizeComesBackButNotWhenHiddenOnPurpose) {
   ShowWindow(icon.Window(), SW_HIDE);  // as a window item hands its place back
   EXPECT_FALSE(DrawItemWindow(dock, icon, Force::Yes));
   EXPECT_FALSE(IsWindowVisible(icon.Window()));
+}
+
+// A window off the screen before and after a move stays where it is (a long row's far icons
+// during a slide); every other move happens, on or off the screen.
+TEST_F(FrameTest, AWindowMovesUnlessItIsOffTheScreenBeforeAndAfter) {
+  FrameAt(POINT{0, 0}, true);
+  ASSERT_EQ(dock.Frame.Screen.right - dock.Frame.Screen.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  dock.Frame.Screen = RECT{0, 0, 1600, 900};
+  HWND w = FirstIcon()->Window();
+  struct Case {
+    POINT from, to;
+    bool moves;
+  };
+  for (const Case c : {Case{{-500, -500}, {-400, -500}, false}, Case{{-500, 10}, {-300, 10}, false},
+                       Case{{-500, 10}, {-20, 10}, true}, Case{{100, 10}, {-400, -500}, true},
+                       Case{{100, 10}, {140, 10}, true}, Case{{1700, 10}, {1599, 10}, true}}) {
+    SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y);
+    SetWindowPos(w, nullptr, c.from.x, c.from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ItemDrawValue move;
+    move.Action = DrawAction::Move;
+    move.Position = c.to;
+    ApplyItemDraw(dock, *FirstIcon(), move);
+    const RECT r = WindowRect(w);
+    const POINT expected = c.moves ? c.to : c.from;
+    EXPECT_EQ(r.left, expected.x);
+    EXPECT_EQ(r.top, expected.y);
+  }
 }
 
 TEST(FrameClickThrough, StyleFollowsThePointer) {
