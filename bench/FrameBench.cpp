@@ -12,8 +12,12 @@
 #include "app/Dock.h"
 #include "app/DockWindows.h"
 #include "appearance/Gdiplus.h"
+#include "base/Names.h"
+#include "effects/Effects.h"
 #include "frame/Frame.h"
+#include "items/ItemList.h"
 #include "items/ItemPictures.h"
+#include "output/FrameOutput.h"
 #include "support/TestSupport.h"
 
 #include <shellapi.h>
@@ -65,7 +69,9 @@ struct Result {
   double iconCompositions = 0, backgroundCompositions = 0, titleCompositions = 0, moves = 0, pushes = 0;
 };
 
-Result Sweep(int count, int maxFrames) {
+// With `effects`, one icon bounces for attention and a thrown icon's poof plays over and over
+// during the sweep; their timers' redraws count into the frame they fall in.
+Result Sweep(int count, int maxFrames, bool effects) {
   Result res;
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -109,6 +115,29 @@ Result Sweep(int count, int maxFrames) {
     row.resize(std::min<size_t>(row.size(), static_cast<size_t>(count)));
     res.items = static_cast<int>(row.size());
 
+    DockItem* bouncer = nullptr;
+    DockItem* poof = nullptr;
+    if (effects && row.size() >= 3) {
+      dock.Settings.IconActivationFX = ActivationBounce;
+      bouncer = row[1];
+      StartActivationEffect(dock, *bouncer, Repeat::Forever);
+      KillTimer(bouncer->Window(), TimerBounce);  // driven below, inside the measured frame
+      poof = row.back();
+      row.pop_back();
+      StartPoof(dock, TakeItem(dock, poof));
+      if (poof->Poofing)
+        KillTimer(poof->Window(), TimerPoof);
+      else
+        poof = nullptr;
+    }
+    auto effectTicks = [&] {
+      if (bouncer) DrawItemWindow(dock, *bouncer, Force::Yes);
+      if (poof) {
+        if (PoofOver(dock, *poof)) poof->PoofStart = dock.Input.Now;  // once more
+        DrawItemWindow(dock, *poof, Force::Yes);
+      }
+    };
+
     float origin = 100, width = kBase * static_cast<float>(row.size());
     const float stepPx = 3;
     auto frameAt = [&](float x, bool force) {
@@ -118,6 +147,7 @@ Result Sweep(int count, int maxFrames) {
       dock.Pointer.PointerPos = input.Pointer;
       dock.Pointer.MouseOver = dock.Pointer.PrevMouseOver = true;
       RunFrame(dock, {.Force = force});
+      effectTicks();
     };
     frameAt(origin, true);
     // The layout places the row itself (centred on the monitor): sweep the part of it that lies
@@ -187,7 +217,7 @@ int main(int argc, char** argv) {
                 "mean", "worst", "cpu", "icons", "backgr", "title", "moves", "pushes");
     std::vector<Result> results;
     for (int count : {12, 50, 200}) {
-      const Result r = Sweep(count, maxFrames);
+      const Result r = Sweep(count, maxFrames, false);
       results.push_back(r);
       std::printf("%6d %7d %7.3fms %7.3fms %7.3fms %7.3fms %7.3fms |            %6.2f %6.2f %6.2f %7.2f %7.2f\n",
                   r.items, r.frames, r.median, r.p95, r.mean, r.worst, r.cpu, r.iconCompositions,
@@ -206,6 +236,13 @@ int main(int argc, char** argv) {
     }
     std::printf("targets at 12 items (median below 4 ms, 95th percentile below 8 ms): %s\n",
                 small.median < 4.0 && small.p95 < 8.0 ? "met" : "missed");
+    std::printf("\nThe same sweep with an attention bounce and a poof playing (their redraws in the frame):\n");
+    for (int count : {12, 50, 200}) {
+      const Result r = Sweep(count, maxFrames, true);
+      std::printf("%6d %7d %7.3fms %7.3fms %7.3fms %7.3fms %7.3fms |            %6.2f %6.2f %6.2f %7.2f %7.2f\n",
+                  r.items, r.frames, r.median, r.p95, r.mean, r.worst, r.cpu, r.iconCompositions,
+                  r.backgroundCompositions, r.titleCompositions, r.moves, r.pushes);
+    }
   }
   return 0;
 }

@@ -95,6 +95,8 @@ void Pump() {
 
 struct Result {
   int items = 0;
+  int onScreen = 0;  // icon windows on the screen at rest
+  double floor = 0;  // median time to move that many plain layered windows once
   Stats drag, slide;
   int slideAll = 0;  // frames run during the slide measurement, moving or not
 };
@@ -155,6 +157,10 @@ Result Run(int count, int maxFrames) {
     const RECT row = dock.DockRect;
     const LONG left = std::max<LONG>(row.left + 30, 30), right = std::min<LONG>(row.right - 30, 1570);
     const LONG y = (row.top + row.bottom) / 2;
+    for (auto& item : dock.Items) {
+      const RectF& r = item->DisplayRect;
+      if (item->Window() && r.right > 0 && r.left < 1600) ++res.onScreen;
+    }
 
     // An icon dragged along the on-screen part of the row and back.
     std::vector<double> times;
@@ -207,6 +213,44 @@ Result Run(int count, int maxFrames) {
   return res;
 }
 
+// The window system's own floor under the slide: moving `count` plain layered windows of an
+// icon's size once each, as a slide frame moves the dock's windows, with none of the dock's work.
+double MoveFloor(int count, int rounds) {
+  std::vector<UniqueWindow> windows;
+  WindowDC screen(nullptr);
+  UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 48, -48, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueGdiObject dib(CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dib || !bits) return 0;
+  std::fill_n(static_cast<uint32_t*>(bits), 48 * 48, 0xC0406080u);
+  ScopedSelect selected(memory.get(), dib.get());
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  SIZE size{48, 48};
+  POINT origin{0, 0};
+  for (int i = 0; i < count; ++i) {
+    HWND w = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"ZvBenchOther", L"", WS_POPUP, 0, 0, 48, 48, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+    POINT at{(i * 48) % 1600, 0};
+    UpdateLayeredWindow(w, screen.get(), &at, &size, memory.get(), &origin, 0, &blend, ULW_ALPHA);
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    windows.emplace_back(w);
+  }
+  Pump();
+  std::vector<double> times;
+  for (int r = 0; r < rounds; ++r) {
+    const double t0 = NowMs();
+    for (int i = 0; i < count; ++i) {
+      POINT at{(i * 48) % 1600, r % 2};
+      UpdateLayeredWindow(windows[i].get(), nullptr, &at, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    }
+    times.push_back(NowMs() - t0);
+    Pump();
+  }
+  return Summarise(times).median;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,12 +263,15 @@ int main(int argc, char** argv) {
   std::printf("%6s | %-34s | %-34s\n", "items", "icon drag: frames median p95 mean", "auto-hide slide: frames median p95 mean");
   std::vector<Result> results;
   for (int count : {12, 50, 200}) {
-    const Result r = Run(count, maxFrames);
+    Result r = Run(count, maxFrames);
+    r.floor = MoveFloor(r.onScreen, std::min(maxFrames, 200));
     results.push_back(r);
     std::printf("%6d | %6d %7.3fms %7.3fms %7.3fms | %6d %7.3fms %7.3fms %7.3fms\n", r.items, r.drag.frames,
                 r.drag.median, r.drag.p95, r.drag.mean, r.slide.frames, r.slide.median, r.slide.p95, r.slide.mean);
     PrintCounts("drag", r.drag, r.drag.frames);
     PrintCounts("slide", r.slide, r.slideAll);
+    std::printf("  floor: moving %d plain layered windows (the icons on the screen) once: median %.3f ms\n", r.onScreen,
+                r.floor);
   }
   const Result& small = results.front();
   for (const Result& r : results)

@@ -88,11 +88,19 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
       return MA_NOACTIVATE;
     case WM_TIMER:
       // Only while the item's own effect runs: a docklet sets timers of its own on this window.
-      if (wParam == TimerPoof && item.Poofing) {
-        StepPoof(dock, item);
+      if (wParam == TimerPoof && PoofPlays(dock, item)) {
+        dock.CaptureInput();
+        if (item.Poofing) {
+          // The last frame is drawn before the cloud counts as over; the tick after it ends the item.
+          DrawItemWindow(dock, item, Force::Yes);
+          if (PoofOver(dock, item)) item.Poofing = false;
+        } else {
+          FinishPoof(dock, item);
+        }
         return 0;
       }
       if (wParam == TimerBounce && item.Bouncing) {
+        dock.CaptureInput();
         if (StepBounce(dock, item)) DrawItemWindow(dock, item, Force::Yes);
         return 0;
       }

@@ -4,12 +4,16 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct Dock;
 struct DockItem;
 
+// The effects program's window, which takes the activation effect over with "LumivexFX".
 inline constexpr const wchar_t* kLumivexClass = L"LUMIVEXMANAGER";
+inline constexpr const wchar_t* kLumivexTitle = L"Lumivex";
 
 // Starts the zoom transition (timer 0) toward full magnification over the dock with a hover
 // effect, or none away from it; false when it was running already.
@@ -19,15 +23,26 @@ bool StepZoomTransition(Dock& dock);
 enum class Repeat : bool { Once, Forever };  // an attention bounce repeats until stopped
 void StartActivationEffect(Dock& dock, DockItem& item, Repeat repeat);
 void StopBounce(DockItem& item);
-// The item, already out of the list, plays the poof where it was thrown and is destroyed when
-// the poof ends (never inside a message of its own window).
+// The item, already out of the list, plays the poof where it was thrown (held in dock.Poofing);
+// without a window or a poof picture it goes at once, through dock.Leaving.
 void StartPoof(Dock& dock, std::unique_ptr<DockItem> item);
+// Timer 5 of an item window acts only while the item's poof plays.
+bool PoofPlays(const Dock& dock, const DockItem& item);
+// The cloud has shown its last frame at the frame input's time.
+bool PoofOver(const Dock& dock, const DockItem& item);
+// The poof has ended: the item leaves through dock.Leaving, destroyed once no message of the
+// dock is being handled any more (never inside its own window's timer message).
+void FinishPoof(Dock& dock, DockItem& item);
 // The "HoverFX" setting, and the zoom transition toward what it gives; the frame is the caller's.
 void ChangeHoverFX(Dock& dock, int fx);
+// Hands the item's icon to the effects program's window; false when there is none, the item has
+// no picture, or the program did not take it within a short wait.
 bool SendToLumivex(Dock& dock, DockItem& item);
+// The record SendToLumivex sends: the item window, two zeros, the display rectangle, the title
+// (at most 259 units and a zero), the picture's size and its pixels as alpha, red, green, blue.
+// Empty without a picture.
+std::vector<uint8_t> LumivexRecord(const DockItem& item);
 
-// One step of the item's poof (timer 5): when it is over the item leaves for good.
-void StepPoof(Dock& dock, DockItem& item);
 // One step of the item's bounce (timer 6); true when the item must be drawn again.
 bool StepBounce(Dock& dock, DockItem& item);
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -182,6 +183,61 @@ TEST_F(Interaction, AnItemDraggedOffTheDockLeavesTheStoredList) {
   order.erase(order.begin() + 2);
   Quit();
   EXPECT_EQ(StoredTitles(), order);
+}
+
+TEST_F(Interaction, AClickedIconHopsAwayFromTheEdgeAndComesBack) {
+  Start(L"IconActivationFX=2\r\nHoverFX=0\r\n");
+  HWND icon = Icons()[1];
+  const RECT rest = RectOf(icon);
+  MoveTo(Centre(rest));
+  zvtest::PumpMessages(200);
+  Xdo(L"click 1");
+  const DWORD clicked = GetTickCount();
+  LONG highest = 0, sideways = 0;
+  DWORD back = 0;
+  while (GetTickCount() - clicked < 2500) {
+    const RECT now = RectOf(icon);
+    highest = std::max(highest, now.top - rest.top);
+    sideways = std::max(sideways, std::abs(now.left - rest.left));
+    if (highest > 0 && now.top == rest.top && !back) back = GetTickCount() - clicked;
+    if (now.top != rest.top) back = 0;
+    zvtest::PumpMessages(15);
+  }
+  // A quarter of a 48-pixel icon, downward from the top edge, and home again within 1.4 s
+  // (and the moment the display server takes).
+  EXPECT_GE(highest, 8);
+  EXPECT_LE(highest, 12);
+  EXPECT_EQ(sideways, 0);
+  EXPECT_GT(back, 0u) << "the icon never came back";
+  EXPECT_LE(back, 1700u);
+}
+
+TEST_F(Interaction, AnItemDraggedOffTheDockGoesUpInAPoofWhereItWasDropped) {
+  Start(L"HoverFX=0\r\n");
+  HWND icon = Icons()[2];
+  const POINT from = Centre(RectOf(icon));
+  MoveTo(from);
+  zvtest::PumpMessages(100);
+  Xdo(L"mousedown 1");
+  for (LONG y = from.y + 10; y <= 400; y += 30) MoveTo(POINT{from.x, y});
+  zvtest::PumpMessages(200);
+  const RECT dropped = RectOf(icon);  // the icon hangs at the pointer
+  EXPECT_NEAR(Centre(dropped).y, 400, 40);
+  // Let go off the dock: until its window goes, the cloud stays where the icon was let go.
+  zvtest::ChildProcess up(L"/usr/bin/xdotool", L"mouseup 1", L"");
+  int strays = 0;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (!IsWindow(icon)) return true;
+        const RECT now = RectOf(icon);
+        if (IsWindowVisible(icon) && (std::abs(Centre(now).x - Centre(dropped).x) > 8 ||
+                                      std::abs(Centre(now).y - Centre(dropped).y) > 8))
+          ++strays;
+        return false;
+      },
+      3000))
+      << "the poof never ended";
+  EXPECT_EQ(strays, 0) << "the thrown icon went somewhere else first";
 }
 
 TEST_F(Interaction, AWindowOverPartOfTheDockStopsTheZoomThere) {

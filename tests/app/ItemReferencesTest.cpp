@@ -121,6 +121,11 @@ TEST_F(ItemReferences, AWindowItemRemovedByAPostedMessageIsFoundByNoReference) {
   // The program's window is gone: the shell hook posts this, and the item leaves the dock.
   DestroyWindow(program);
   PostMessageW(dock.MainWindow(), WM_ZV_WINDOWGONE, reinterpret_cast<WPARAM>(program), 0);
+  zvtest::PumpMessages(100);
+  for (const auto& entry : dock.Items) EXPECT_NE(entry->RepresentedWindow, program);
+  ExpectGone(gone);
+  // It leaves in a poof, and is destroyed once the cloud has played.
+  input.Now += 400;
   zvtest::PumpMessages(200);
   EXPECT_EQ(DockItem::LiveCount(), live - 1);
   for (const auto& entry : dock.Items) EXPECT_NE(entry->RepresentedWindow, program);
@@ -147,6 +152,7 @@ TEST_F(ItemReferences, AnItemThrownOffTheDockGoesAfterItsWindowsMessage) {
   const long live = DockItem::LiveCount();
   SendMessageW(window, WM_LBUTTONUP, 0, at);
   EXPECT_EQ(DockItem::LiveCount(), live) << "still alive while its window's message runs";
+  input.Now += 400;  // the poof's cloud has played
   zvtest::PumpMessages(200);
   EXPECT_EQ(DockItem::LiveCount(), live - 1);
   EXPECT_FALSE(IsWindow(window));

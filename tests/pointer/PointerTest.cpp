@@ -241,10 +241,10 @@ TEST_F(PointerModel, WithoutAHoverEffectNothingMagnifies) {
     EXPECT_FLOAT_EQ(dock->Zoom.ZoomSize, 48);
     for (auto& item : dock->Items) EXPECT_FLOAT_EQ(item->DisplayRect.Height(), 48);
   }
-  // With one, the icons under the pointer grow.
+  // With one, the icons under the pointer grow, to full size once the zoom's time has passed.
   dock->Settings.HoverFX = ZoomBubble;
   Poll(POINT{800, 600});
-  Poll(Along(3, 0.5f));
+  for (uint32_t t = 0; t <= 250; t += 16) Poll(Along(3, 0.5f));
   EXPECT_FLOAT_EQ(dock->Zoom.ZoomSize, 112);
   EXPECT_GT(At(3).DisplayRect.Height(), 100);
 }
