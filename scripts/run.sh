@@ -8,6 +8,8 @@
 #          --shot PATH (headless: where to save it, default build/screenshot.png)
 #          --side 0..3 (the screen edge: 0 top, 1 bottom, 2 left, 3 right; stored as "Side")
 #          --edges     (headless: one screenshot per edge, build/screenshot-<edge>.png)
+#          --effects   (headless: a clicked icon mid-bounce, build/screenshot-bounce.png, and a
+#                       thrown icon's poof, build/screenshot-poof.png)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ZV_BUILD_DIR:-$ROOT/build}"
@@ -16,12 +18,14 @@ SECONDS_BEFORE_SHOT=8
 SHOT="$BUILD/screenshot.png"
 SIDE=""
 EDGES=0
+EFFECTS=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) SECONDS_BEFORE_SHOT="$2"; shift 2 ;;
     --shot) SHOT="$2"; shift 2 ;;
     --side) SIDE="$2"; shift 2 ;;
     --edges) EDGES=1; shift ;;
+    --effects) EFFECTS=1; shift ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -77,7 +81,48 @@ shoot() {
   WINEPREFIX="$WINEPREFIX" timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
-if [ "$EDGES" = 1 ]; then
+# The icon windows' centres along the top edge, left to right (the 48-pixel squares).
+icon_centres() {
+  xwininfo -root -children 2>/dev/null | grep '"zelvane.exe"' |
+    sed -n 's/.* 48x48+\([0-9-]*\)+\([0-9-]*\) .*/\1 \2/p' | sort -n | awk '{print $1 + 24, $2 + 24}'
+}
+
+# shoot_effects: on the top edge, clicks the third icon and shoots it mid-hop, then throws the
+# fifth one off the dock and shoots its cloud.
+shoot_effects() {
+  set_side 0
+  wine reg add 'HKCU\Software\Zelvane' /v IconActivationFX /t REG_SZ /d 2 /f >/dev/null 2>&1
+  xdotool mousemove 5 450 >/dev/null 2>&1 || true
+  wine "$BUILD/Zelvane/Zelvane.exe" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$SECONDS_BEFORE_SHOT"
+  mapfile -t centres < <(icon_centres)
+  if [ "${#centres[@]}" -lt 5 ]; then
+    echo "run.sh: the dock shows too few icons for the effects" >&2
+  else
+    read -r x y <<<"${centres[2]}"
+    xdotool mousemove "$x" "$y"; sleep 0.6
+    xdotool click 1; sleep 0.2
+    import -display "$DISPLAY" -window root "$BUILD/screenshot-bounce.png"
+    echo "run.sh: a bouncing icon saved to $BUILD/screenshot-bounce.png"
+    sleep 1.5
+    read -r x y <<<"${centres[4]}"
+    xdotool mousemove "$x" "$y"; sleep 0.6
+    xdotool mousedown 1
+    for dy in 20 60 100 160 220 280 340; do xdotool mousemove "$x" $((y + dy)); sleep 0.05; done
+    sleep 0.4
+    xdotool mouseup 1
+    sleep 0.05
+    import -display "$DISPLAY" -window root "$BUILD/screenshot-poof.png"
+    echo "run.sh: a poof saved to $BUILD/screenshot-poof.png"
+  fi
+  kill "$pid" >/dev/null 2>&1 || true
+  wine reg delete 'HKCU\Software\Zelvane' /v IconActivationFX /f >/dev/null 2>&1 || true
+}
+
+if [ "$EFFECTS" = 1 ]; then
+  shoot_effects
+elif [ "$EDGES" = 1 ]; then
   names=(top bottom left right)
   for side in 0 1 2 3; do
     shoot "$side" "$BUILD/screenshot-${names[$side]}.png"
