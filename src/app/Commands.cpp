@@ -118,6 +118,7 @@ void RunFollowUps(Dock& dock) {
   if (std::exchange(pending.CheckNotEmpty, false) && dock.Ready && NeedsSeparator(dock))
     AddItem(dock, CreateSpecialItem(dock, {.Separator = true}), AddBack, Save::Yes);
   if (std::exchange(pending.Save, false)) SaveSettings(dock);
+  if (std::exchange(pending.Quit, false)) QuitDock();
   const bool force = std::exchange(pending.ForceRedraw, false);
   if (std::exchange(pending.Redraw, false) || force) RunFrame(dock, {.Force = force});
   SyncMoveTimer(dock);

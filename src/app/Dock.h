@@ -54,6 +54,7 @@ struct FollowUps {
   bool Redraw = false;  // a frame without polling
   bool ForceRedraw = false;
   bool CheckNotEmpty = false;  // an item left the list: keep the never-empty rule
+  bool Quit = false;           // an item asked the dock to end
 };
 
 // An item that left the list and waits for the command layer: its window given back (a window

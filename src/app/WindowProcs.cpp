@@ -28,7 +28,7 @@ bool BottomRequest(const WINDOWPOS* pos) {
 
 bool HasFollowUps(const Dock& dock) {
   const FollowUps& p = dock.Pending;
-  return !dock.Leaving.empty() || p.Save || p.Redraw || p.ForceRedraw || p.CheckNotEmpty ||
+  return !dock.Leaving.empty() || p.Save || p.Redraw || p.ForceRedraw || p.CheckNotEmpty || p.Quit ||
          dock.Moves.MoveRunning != dock.Frame.MoveTimerSet;
 }
 
