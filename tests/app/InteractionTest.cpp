@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -238,6 +240,57 @@ TEST_F(Interaction, AnItemDraggedOffTheDockGoesUpInAPoofWhereItWasDropped) {
       3000))
       << "the poof never ended";
   EXPECT_EQ(strays, 0) << "the thrown icon went somewhere else first";
+}
+
+// A click on an item whose command is the tests' recording program starts it once, with the
+// item's arguments, start folder and run mode; a click on a "[Quit]" item ends the dock.
+TEST_F(Interaction, AClickLaunchesTheItemOnceAndAQuitItemEndsTheDock) {
+  std::wstring target = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_target.exe";
+  std::replace(target.begin(), target.end(), L'/', L'\\');
+  const std::wstring log = zvtest::TempDir() + L"\\zv_click_launch.txt", folder = zvtest::TempDir();
+  DeleteFileW(log.c_str());
+  SetEnvironmentVariableW(L"ZV_TARGET_LOG", log.c_str());  // the dock and what it starts inherit it
+  std::wstring items = L"[Software\\Zelvane\\Icons]\r\ncount=5\r\n";
+  const std::wstring commands[] = {target, L"C:\\none\\a.exe", L"C:\\none\\b.exe", L"C:\\none\\c.exe", L"[Quit]"};
+  for (int i = 0; i < 5; ++i) {
+    const std::wstring n = std::to_wstring(i);
+    items += n + L"-Title=Item " + n + L"\r\n" + n + L"-Command=" + commands[i] + L"\r\n";
+  }
+  items += L"0-Arguments=alpha \"b c\"\r\n0-WorkingDirectory=" + folder + L"\r\n0-ShowCmd=2\r\n";
+  Start(L"HoverFX=0\r\nIconActivationFX=0\r\n" + items);
+  const std::vector<HWND> icons = Icons();
+  ASSERT_EQ(icons.size(), 5u);
+  MoveTo(Centre(RectOf(icons[0])));
+  zvtest::PumpMessages(200);
+  Xdo(L"click 1");
+  std::wstring text;
+  auto recorded = [&] {
+    std::ifstream in(zvtest::Narrow(log), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    return !text.empty();
+  };
+  ASSERT_TRUE(WaitFor(recorded, 10000)) << "the program was not started";
+  zvtest::PumpMessages(1000);
+  recorded();
+  size_t starts = 0;
+  for (size_t at = text.find(L"\n--\n"); at != std::wstring::npos; at = text.find(L"\n--\n", at + 1)) ++starts;
+  EXPECT_EQ(starts, 1u);
+  const std::wstring commandLine = text.substr(0, text.find(L'\n'));
+  const std::wstring rest = text.substr(commandLine.size() + 1);
+  EXPECT_EQ(commandLine.substr(commandLine.size() - 11), L"alpha \"b c\"") << zvtest::Narrow(commandLine);
+  EXPECT_EQ(zvtest::Narrow(rest.substr(0, rest.find(L'\n'))).size(), zvtest::Narrow(folder).size());
+  EXPECT_EQ(CompareStringOrdinal(rest.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                                 static_cast<int>(folder.size()), TRUE),
+            CSTR_EQUAL);
+  EXPECT_NE(rest.find(L"\n3\n--"), std::wstring::npos) << "not started maximized";
+
+  MoveTo(Centre(RectOf(icons[4])));
+  zvtest::PumpMessages(200);
+  Xdo(L"click 1");
+  ASSERT_TRUE(dock->WaitPumping(10000)) << "the [Quit] item left the dock running";
+  EXPECT_EQ(dock->ExitCode(), 0u);
+  SetEnvironmentVariableW(L"ZV_TARGET_LOG", nullptr);
 }
 
 TEST_F(Interaction, AWindowOverPartOfTheDockStopsTheZoomThere) {
