@@ -13,6 +13,9 @@
 #include "windows/Minimize.h"
 #include "windows/Running.h"
 
+#include <shellapi.h>
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -122,4 +125,33 @@ void RunFollowUps(Dock& dock) {
   const bool force = std::exchange(pending.ForceRedraw, false);
   if (std::exchange(pending.Redraw, false) || force) RunFrame(dock, {.Force = force});
   SyncMoveTimer(dock);
+  SyncBinPoll(dock);
+}
+
+void SyncBinPoll(Dock& dock) {
+  HWND main = dock.MainWindow();
+  if (!main) return;
+  const bool wanted = std::any_of(dock.Items.begin(), dock.Items.end(), [](const auto& i) { return i->RecycleBin; });
+  if (wanted == dock.BinPollSet) return;
+  if (wanted) {
+    SetTimer(main, TimerBinPoll, 1000, nullptr);
+  } else {
+    KillTimer(main, TimerBinPoll);
+    dock.BinSeen = -1;
+  }
+  dock.BinPollSet = wanted;
+}
+
+void PollRecycleBin(Dock& dock) {
+  SHQUERYRBINFO info{};
+  info.cbSize = sizeof info;
+  if (FAILED(SHQueryRecycleBinW(nullptr, &info))) return;
+  // Read again while a picture disagrees with the count: the bin's folder may tell of the
+  // change a moment after the count does.
+  const int state = info.i64NumItems > 0 ? 1 : 0;
+  const bool disagree = std::any_of(dock.Items.begin(), dock.Items.end(),
+                                    [&](const auto& i) { return i->RecycleBin && i->BinState != state; });
+  if (info.i64NumItems == dock.BinSeen && !disagree) return;
+  dock.BinSeen = info.i64NumItems;
+  UpdateRecycleBinPictures(dock);
 }

@@ -32,3 +32,7 @@ void QuitDock();
 // Carries out what code below asked for: items that left the list give their windows back and
 // go, the never-empty rule, a save, a frame; timer 3 follows the move animation.
 void RunFollowUps(Dock& dock);
+// Timer 8 runs exactly while the dock holds a Recycle Bin item.
+void SyncBinPoll(Dock& dock);
+// One reading of the bin (timer 8): its pictures follow when its object count changed.
+void PollRecycleBin(Dock& dock);

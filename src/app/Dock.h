@@ -107,6 +107,10 @@ struct Dock {
   UniqueHook MouseHook;
   UniqueHook WindowHook;
   UniqueShellNotify BinNotify;
+  // The bin's change notice does not come on every system: while the dock holds a Recycle Bin
+  // item, timer 8 reads how many objects the bin holds (the last count read, -1 for none yet).
+  bool BinPollSet = false;
+  long long BinSeen = -1;
   UniqueShellHookWindow ShellHook;
   HotKeyRegistration ToggleHotKey;
   FindMeWatch FindMe;

@@ -57,6 +57,9 @@ void OnTimer(Dock& dock, HWND window, UINT_PTR id) {
     case TimerRunning:
       RefreshRunning(dock, Redraw::Yes);
       break;
+    case TimerBinPoll:
+      PollRecycleBin(dock);
+      break;
     case TimerDisplay:
       KillTimer(window, TimerDisplay);
       dock.DisplayChangeFromTimer = true;

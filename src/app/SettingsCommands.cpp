@@ -95,6 +95,7 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
   LayoutSlots(dock, SlotMoves::Jump);
   RefreshRunning(dock, Redraw::No);
   UpdateRecycleBinPictures(dock);
+  SyncBinPoll(dock);
   SetManageWindows(dock, kept.ManageWindows);
   return true;
 }

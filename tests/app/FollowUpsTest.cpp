@@ -7,9 +7,13 @@
 #include "geometry/Layout.h"
 #include "items/ItemList.h"
 #include "support/ConfigSupport.h"
+#include "support/Process.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
 
 namespace {
 
@@ -55,6 +59,54 @@ TEST(FollowUps, AnEndedRemovalGivesTheWindowBackAndKeepsTheListNeverEmpty) {
   EXPECT_TRUE(dock.Items[2]->IsSeparator);
   EXPECT_EQ(zvtest::RegText(sandbox.prefix + L"Software\\Zelvane\\Icons", L"1-IsSeparator"), L"1");
   DestroyWindow(program);
+}
+
+// The bin's change notice never comes on this Wine: while the dock holds a Recycle Bin item, timer
+// 8 reads the bin, and the item's picture follows it both ways; without the item the timer stops.
+TEST(FollowUps, TheBinItemsPictureFollowsTheBinThroughItsPoll) {
+  const UINT quiet = SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND;
+  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  Dock dock(zvtest::QuietOptions(sandbox));
+  DestroyAllItems(dock);  // the default set holds a bin of its own
+  for (int i = 0; i < 2; ++i) AddItem(dock, CreateEndCap(dock), AddBack, Save::No);
+  RunFollowUps(dock);
+  EXPECT_FALSE(dock.BinPollSet);
+  auto binItem = std::make_unique<DockItem>(dock, ItemSpec{.Image = L"Icons\\Recycle Bin.png", .Title = L"Bin",
+                                                           .Command = L"[RecycleBin]"});
+  binItem->FileName2 = L"Icons\\Recycle Bin (full).png";
+  DockItem& bin = *binItem;
+  ASSERT_TRUE(bin.RecycleBin);
+  ASSERT_TRUE(AddItem(dock, std::move(binItem), AddBack, Save::No));
+  RunFollowUps(dock);
+  EXPECT_TRUE(dock.BinPollSet);
+  PollRecycleBin(dock);
+  EXPECT_EQ(bin.BinState, 0);
+  const uint64_t emptyPicture = bin.DisplayImage.Version();
+
+  const std::wstring file = zvtest::TempDir() + L"\\zv_thrown_away.txt";
+  zvtest::WriteUtf16(file, L"away");
+  const std::wstring from = file + L'\0';  // the list ends with a second zero
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  ASSERT_EQ(SHFileOperationW(&op), 0);
+  PollRecycleBin(dock);
+  EXPECT_EQ(bin.BinState, 1);
+  EXPECT_NE(bin.DisplayImage.Version(), emptyPicture);
+  EXPECT_TRUE(dock.Pending.ForceRedraw) << "the new picture is not drawn";
+  RunFollowUps(dock);
+
+  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  PollRecycleBin(dock);
+  EXPECT_EQ(bin.BinState, 0);
+  RunFollowUps(dock);
+
+  std::unique_ptr<DockItem> gone = UnlinkItem(dock, &bin);
+  RunFollowUps(dock);
+  EXPECT_FALSE(dock.BinPollSet);
 }
 
 }  // namespace

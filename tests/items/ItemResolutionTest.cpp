@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <string>
 
@@ -178,6 +180,27 @@ TEST_F(ItemResolution, AFolderScanNamesFoldersFilesAndPrograms) {
     EXPECT_EQ(entries[2].IsFile, !programsAsFolders);
   }
   EXPECT_TRUE(ScanFolder(folder + L"\\missing", L"*", false).empty());
+}
+
+TEST_F(ItemResolution, TheBinsObjectCountFollowsTheBin) {
+  const UINT quiet = SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND;
+  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  int count = -1;
+  ASSERT_TRUE(FolderObjectCount(CSIDL_BITBUCKET, count));
+  EXPECT_EQ(count, 0);
+  const std::wstring file = folder + L"\\away.txt";
+  WriteText(file, L"away");
+  const std::wstring from = file + L'\0';
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  ASSERT_EQ(SHFileOperationW(&op), 0);
+  ASSERT_TRUE(FolderObjectCount(CSIDL_BITBUCKET, count));
+  EXPECT_EQ(count, 1);
+  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  ASSERT_TRUE(FolderObjectCount(CSIDL_BITBUCKET, count));
+  EXPECT_EQ(count, 0);
 }
 
 }  // namespace
