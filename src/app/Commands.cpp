@@ -122,15 +122,24 @@ void RunFollowUps(Dock& dock) {
     AddItem(dock, CreateSpecialItem(dock, {.Separator = true}), AddBack, Save::Yes);
   if (std::exchange(pending.Save, false)) SaveSettings(dock);
   if (std::exchange(pending.Quit, false)) QuitDock();
+  SyncBinPoll(dock);
+  ReadBinOnArrival(dock);
   const bool force = std::exchange(pending.ForceRedraw, false);
   if (std::exchange(pending.Redraw, false) || force) RunFrame(dock, {.Force = force});
   SyncMoveTimer(dock);
-  SyncBinPoll(dock);
 }
 
-// One reading of the bin costs this Wine about 0.13 ms of processor time and a round of server
-// requests; every two seconds keeps the dock's cost at rest close to an idle program's.
-constexpr UINT kBinPollMs = 2000;
+// A reading of the bin costs this Wine about a millisecond of processor time, spread over the
+// dock, the Wine server and its services; read every second, the bin alone would cost a resting
+// dock half as much again as an idle program. So at rest the bin is read every ten seconds, and
+// at once whenever the pointer arrives over the dock, where its picture is looked at.
+constexpr UINT kBinPollMs = 10000;
+
+void ReadBinOnArrival(Dock& dock) {
+  const bool over = dock.Pointer.MouseOver;
+  if (dock.BinPollSet && over && !dock.BinReadWhileOver) PollRecycleBin(dock);
+  dock.BinReadWhileOver = over;
+}
 
 void SyncBinPoll(Dock& dock) {
   HWND main = dock.MainWindow();

@@ -36,3 +36,5 @@ void RunFollowUps(Dock& dock);
 void SyncBinPoll(Dock& dock);
 // One reading of the bin (timer 8): its pictures follow when its object count changed.
 void PollRecycleBin(Dock& dock);
+// Reads the bin when the pointer has just arrived over the dock (while timer 8 runs).
+void ReadBinOnArrival(Dock& dock);

@@ -40,6 +40,13 @@ struct DockOptions {
   std::function<FrameInput()> InputSource;
   // What lies under a point of the screen; null: the system's windows.
   std::function<PointerWindow(const Dock&, POINT)> WindowAt;
+  // Shows the context menu at a point and gives the chosen identifier (0 for none); null: the
+  // system's popup menu, tracked until the user chooses or it is ended.
+  std::function<UINT(HMENU, POINT)> TrackMenu;
+  // The file and the folder the "AddItem" commands ask for (empty: cancelled); null: the
+  // system's dialogs.
+  std::function<std::wstring(HWND)> PickFile;
+  std::function<std::wstring()> PickFolder;
 };
 
 enum class DockStart {
@@ -108,9 +115,11 @@ struct Dock {
   UniqueHook WindowHook;
   UniqueShellNotify BinNotify;
   // The bin's change notice does not come on every system: while the dock holds a Recycle Bin
-  // item, timer 8 reads how many objects the bin holds (the last count read, -1 for none yet).
+  // item, timer 8 and the pointer's arrival read how many objects the bin holds (the last count
+  // read, -1 for none yet).
   bool BinPollSet = false;
   long long BinSeen = -1;
+  bool BinReadWhileOver = false;  // the bin was read since the pointer arrived over the dock
   UniqueShellHookWindow ShellHook;
   HotKeyRegistration ToggleHotKey;
   FindMeWatch FindMe;

@@ -13,7 +13,7 @@
 #include "items/ItemPictures.h"
 #include "items/ItemResolution.h"
 #include "launch/Launch.h"
-#include "menu/Menu.h"
+#include "app/MenuCommands.h"
 #include "output/Stacking.h"
 #include "pointer/Pointer.h"
 #include "windows/Minimize.h"

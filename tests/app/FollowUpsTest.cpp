@@ -62,7 +62,8 @@ TEST(FollowUps, AnEndedRemovalGivesTheWindowBackAndKeepsTheListNeverEmpty) {
 }
 
 // The bin's change notice never comes on this Wine: while the dock holds a Recycle Bin item, timer
-// 8 reads the bin, and the item's picture follows it both ways; without the item the timer stops.
+// 8 and the pointer's arrival read the bin, and the item's picture follows it both ways; without
+// the item the timer stops.
 TEST(FollowUps, TheBinItemsPictureFollowsTheBinThroughItsPoll) {
   const UINT quiet = SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND;
   SHEmptyRecycleBinW(nullptr, nullptr, quiet);
@@ -92,6 +93,22 @@ TEST(FollowUps, TheBinItemsPictureFollowsTheBinThroughItsPoll) {
   op.wFunc = FO_DELETE;
   op.pFrom = from.c_str();
   op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  ASSERT_EQ(SHFileOperationW(&op), 0);
+  // Read when the pointer arrives over the dock, not while it stays away.
+  dock.Pointer.MouseOver = false;
+  RunFollowUps(dock);
+  EXPECT_EQ(bin.BinState, 0);
+  dock.Pointer.MouseOver = true;
+  RunFollowUps(dock);
+  EXPECT_EQ(bin.BinState, 1);
+  EXPECT_NE(bin.DisplayImage.Version(), emptyPicture);
+  dock.Pointer.MouseOver = false;
+  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  PollRecycleBin(dock);
+  EXPECT_EQ(bin.BinState, 0);
+  RunFollowUps(dock);
+  // And by the timer's reading.
+  zvtest::WriteUtf16(file, L"away");
   ASSERT_EQ(SHFileOperationW(&op), 0);
   PollRecycleBin(dock);
   EXPECT_EQ(bin.BinState, 1);

@@ -409,4 +409,31 @@ TEST_F(Interaction, MessagesWithoutAMeaningChangeNothing) {
   EXPECT_EQ(StoredTitles(), order);
 }
 
+// A right click on an icon opens the dock's menu; WM_CANCELMODE to the dock ends it, and the
+// dock goes on running with its settings saved.
+TEST_F(Interaction, ARightClickOpensTheMenuAndCancelModeEndsIt) {
+  Start(L"HoverFX=0\r\n");
+  const std::wstring section = L"Software\\Zelvane";
+  WritePrivateProfileStringW(section.c_str(), L"LockIcons", nullptr, ini.c_str());  // the save writes it again
+  ASSERT_FALSE(zvtest::IniValue(ini, section, L"LockIcons").has_value());
+  MoveTo(Centre(RectOf(Icons()[1])));
+  zvtest::PumpMessages(200);
+  Xdo(L"click 3");
+  HWND popup = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        popup = FindWindowW(L"#32768", nullptr);
+        DWORD owner = 0;
+        if (popup) GetWindowThreadProcessId(popup, &owner);
+        return popup && IsWindowVisible(popup) && owner == dock->Id();
+      },
+      5000))
+      << "no menu opened";
+  PostMessageW(main, WM_CANCELMODE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(popup) || !IsWindowVisible(popup); }, 5000)) << "the menu stayed open";
+  EXPECT_TRUE(WaitFor([&] { return zvtest::IniValue(ini, section, L"LockIcons").has_value(); }, 3000)) << "not saved";
+  EXPECT_TRUE(dock->Running());
+  EXPECT_TRUE(IsWindowVisible(main));
+}
+
 }  // namespace

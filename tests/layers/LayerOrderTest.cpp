@@ -87,7 +87,7 @@ TEST(LayerOrder, TheRuleAllowsDownwardIncludesAndTheDockRecordOnly) {
       {"config", "appearance/Skin.h", false},
       {"items", "app/Dock.h", true},
       {"items", "app/Commands.h", false},
-      {"app", "menu/Menu.h", true},
+      {"app", "menu/ContextMenu.h", true},
       {"hook", "base/Names.h", true},
       {"hook", "app/Dock.h", false},
       {"clock", "docklets/DockletContract.h", true},
