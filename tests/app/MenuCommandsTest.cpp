@@ -5,6 +5,7 @@
 #include "app/Dock.h"
 #include "app/MenuCommands.h"
 #include "appearance/ImageLoader.h"
+#include "base/Names.h"
 #include "base/Paths.h"
 #include "config/Language.h"
 #include "frame/Frame.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -202,10 +204,18 @@ TEST_F(MenuCommands, SidesLockingAndAutoHideAreSetAndStored) {
     UINT id;
     int side;
   } sides[] = {{IdSideLeft, 2}, {IdSideTop, 0}, {IdSideRight, 3}, {IdSideBottom, 1}};
+  RECT screen{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
   for (const auto& s : sides) {
     RightClick(Entry(0), s.id);
     EXPECT_EQ(dock.Settings.Side, s.side);
     EXPECT_EQ(zvtest::RegText(key, L"Side"), std::to_wstring(s.side));
+    // The dock's window moved to that edge of the monitor.
+    RECT placed{};
+    GetWindowRect(dock.MainWindow(), &placed);
+    const LONG along[] = {placed.top - screen.top, screen.bottom - placed.bottom, placed.left - screen.left,
+                          screen.right - placed.right};
+    EXPECT_LE(std::abs(along[s.side]), 2) << "side " << s.side;
   }
   const bool locked = dock.Settings.LockIcons, hidden = dock.Settings.AutoHide;
   RightClick(nullptr, IdLockIcons);
@@ -230,6 +240,26 @@ TEST_F(MenuCommands, AnItemThatWentWhileTheMenuWasOpenIsLeftAlone) {
     EXPECT_EQ(dock.Items.size(), count - 1) << "only the item that went is missing";
     EXPECT_EQ(DockItem::LiveCount(), live - 1);
     EXPECT_TRUE(dock.Poofing.empty()) << "nothing else was thrown away";
+  }
+  // A window item whose window closes while its menu is open: the shell hook's notice is posted,
+  // and the menu's loop hands it on before the menu returns.
+  for (UINT id : {static_cast<UINT>(IdOpenWindow), static_cast<UINT>(IdCloseOrDelete)}) {
+    HWND program = CreateWindowExW(0, L"STATIC", L"program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(program);
+    auto windowItem = std::make_unique<DockItem>(dock, ItemSpec{.Image = kWindowImage, .Title = L"Program"});
+    windowItem->RepresentedWindow = program;
+    DockItem* clicked = windowItem.get();
+    const ItemId gone = clicked->Id;
+    ASSERT_TRUE(AddItem(dock, std::move(windowItem), AddFront, Save::No));
+    RunFrame(dock, {.Force = true});
+    whileOpen = [&] {
+      DestroyWindow(program);
+      PostMessageW(dock.MainWindow(), WM_ZV_WINDOWGONE, reinterpret_cast<WPARAM>(program), 0);
+      zvtest::PumpMessages(100);
+    };
+    RightClick(clicked, id);
+    EXPECT_EQ(Resolve(dock, ItemRef{gone}), nullptr);
+    for (const auto& entry : dock.Items) EXPECT_NE(entry->RepresentedWindow, program);
   }
   whileOpen = nullptr;
   // The item the menu was opened on went: the add commands still put the new item near the
