@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -157,6 +158,23 @@ TEST_F(MenuCommands, EachAddCommandPutsItsItemBesideTheRightClickedIconAndSaves)
   EXPECT_TRUE(bin.RecycleBin);
   EXPECT_TRUE(bin.UseContext);
   EXPECT_EQ(bin.FileName2, L"Icons\\Recycle Bin (full).png");
+
+  // A docklet found in "Docklets": listed under the name it gives, added as a docklet item of
+  // that library and stored with it.
+  const std::wstring docklets = folder.path + L"\\Docklets\\Plain";
+  CreateDirectoryW((folder.path + L"\\Docklets").c_str(), nullptr);
+  CreateDirectoryW(docklets.c_str(), nullptr);
+  std::wstring fixture = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_docklet_plain.dll";
+  std::replace(fixture.begin(), fixture.end(), L'/', L'\\');
+  ASSERT_TRUE(CopyFileW(fixture.c_str(), (docklets + L"\\plain.dll").c_str(), FALSE));
+  RightClick(Entry(0), IdDockletFirst, true);
+  const ShownEntry* listed = FindShown(shown, IdDockletFirst);
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->Text, L"Plain Docklet");
+  const DockItem& docklet = *Entry(1);
+  EXPECT_EQ(docklet.DockletFile, L"Docklets\\Plain\\plain.dll");
+  EXPECT_EQ(zvtest::RegText(sandbox.prefix + L"Software\\Zelvane\\Icons", L"1-DockletFile"),
+            L"Docklets\\Plain\\plain.dll");
 
   // A cancelled file dialog adds nothing, and the settings are still saved.
   pickedFile.clear();
