@@ -176,7 +176,9 @@ void ChangeHoverFX(Dock& dock, int fx) {
 }
 
 std::vector<uint8_t> LumivexRecord(const DockItem& item) {
-  const DockBitmap& picture = item.IconImage;
+  // An item in the list has let go of its natural-size picture and keeps the copy it is shown
+  // from: that copy is the icon handed over.
+  const DockBitmap& picture = item.IconImage.IsValid() ? item.IconImage : item.DisplayImage;
   Gdiplus::Bitmap* bitmap = picture.Get();
   if (!bitmap || !picture.IsValid()) return {};
   const int w = picture.Width(), h = picture.Height();

@@ -246,8 +246,16 @@ TEST_F(EffectsModel, TheHandOffRecordCarriesTheIconAndTheCutTitle) {
                                  static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
     for (int b = 0; b < 4; ++b) EXPECT_NEAR(px[b], expected[b], 1) << "pixel " << p << " byte " << b;
   }
-  // Without a picture there is no record, and nothing goes anywhere.
+  // An item in the list keeps only the copy it is shown from: that copy is handed over.
   item->IconImage.Init();
+  item->DisplayImage.Attach(Picture(2, 2, {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u}));
+  const std::vector<uint8_t> listed = LumivexRecord(*item);
+  ASSERT_EQ(listed.size(), 556u + 4 * 4);
+  int32_t width = 0;
+  std::memcpy(&width, listed.data() + 548, 4);
+  EXPECT_EQ(width, 2);
+  // Without a picture there is no record, and nothing goes anywhere.
+  item->DisplayImage.Init();
   EXPECT_TRUE(LumivexRecord(*item).empty());
   EXPECT_FALSE(SendToLumivex(*dock, *item));
 }
