@@ -101,7 +101,7 @@ Result Sweep(int count, int maxFrames, bool effects) {
       if (!item->Temporary) row.push_back(item.get());
     int added = 0;
     while (static_cast<int>(row.size()) < count) {
-      auto item = std::make_unique<DockItem>(dock, ItemSpec{.Title = L"Item " + std::to_wstring(++added)});
+      auto item = std::make_unique<DockItem>(dock, ItemFields{.Title = L"Item " + std::to_wstring(++added)});
       DockItem* raw = item.get();
       if (!AddItem(dock, std::move(item), AddBack, Save::No)) break;
       row.push_back(raw);

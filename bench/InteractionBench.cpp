@@ -133,7 +133,7 @@ Result Run(int count, int maxFrames) {
     dock.Settings.IconMax = kMax;
     int added = 0;
     while (CountItems(dock, Counting::Saved) < count) {
-      auto item = std::make_unique<DockItem>(dock, ItemSpec{.Title = L"Item " + std::to_wstring(++added)});
+      auto item = std::make_unique<DockItem>(dock, ItemFields{.Title = L"Item " + std::to_wstring(++added)});
       if (!AddItem(dock, std::move(item), AddBack, Save::No)) break;
     }
     int seed = 0;

@@ -44,7 +44,7 @@ UINT TrackWithSystem(HWND owner, HMENU menu, POINT at) {
 }
 
 std::unique_ptr<DockItem> MakeItem(Dock& dock, const wchar_t* image, std::wstring title, std::wstring command) {
-  return std::make_unique<DockItem>(dock, ItemSpec{.Image = image, .Title = std::move(title), .Command = std::move(command)});
+  return std::make_unique<DockItem>(dock, ItemFields{.Image = image, .Title = std::move(title), .Command = std::move(command)});
 }
 
 void AddBesideMenuItem(Dock& dock, std::unique_ptr<DockItem> item) {
@@ -92,7 +92,7 @@ void CarryOut(Dock& dock, const MenuCommand& command, ItemRef clicked, bool hadI
       break;
     case MenuAction::AddRecycleBin:
       if (SpecialFolderExists(CSIDL_BITBUCKET)) {
-        auto bin = std::make_unique<DockItem>(dock, ItemSpec{.Image = L"Icons\\Recycle Bin.png",
+        auto bin = std::make_unique<DockItem>(dock, ItemFields{.Image = L"Icons\\Recycle Bin.png",
                                                              .Title = SpecialFolderName(CSIDL_BITBUCKET),
                                                              .Command = SpecialFolderPath(CSIDL_BITBUCKET),
                                                              .UseContext = true});
@@ -104,7 +104,7 @@ void CarryOut(Dock& dock, const MenuCommand& command, ItemRef clicked, bool hadI
       AddBesideMenuItem(dock, MakeItem(dock, L"Icons\\Quit.png", Translate(L"Quit"), L"[Quit]"));
       break;
     case MenuAction::AddBlank:
-      AddBesideMenuItem(dock, std::make_unique<DockItem>(dock, ItemSpec{.Image = kUnknownIconPath}));
+      AddBesideMenuItem(dock, std::make_unique<DockItem>(dock, ItemFields{.Image = kUnknownIconPath}));
       break;
     case MenuAction::Side:
       SetSide(dock, command.Value, Redraw::Yes);

@@ -28,25 +28,25 @@ void MakeChildStyle(HWND w) {
 
 }  // namespace
 
-DockItem::DockItem(Dock& dock, ItemSpec spec) : Id(++g_lastItemId), Owner(&dock) {
+DockItem::DockItem(Dock& dock, ItemFields fields) : Id(++g_lastItemId), Owner(&dock) {
   ++g_liveItems;
   bool windowItem = false;
-  if (spec.Image == kTempImage) {
+  if (fields.Image == kTempImage) {
     Temporary = true;
-    spec.Image.clear();
-  } else if (spec.Image == kWindowImage) {
+    fields.Image.clear();
+  } else if (fields.Image == kWindowImage) {
     windowItem = true;
-    spec.Image.clear();
+    fields.Image.clear();
   }
   CreatedAt = dock.Input.Now;
-  FileName = std::move(spec.Image);
-  Title = std::move(spec.Title);
-  UseContext = spec.UseContext;  // before SetCommand, which may force it on
-  SetCommand(spec.Command);
-  Arguments = std::move(spec.Arguments);
-  WorkingDirectory = std::move(spec.WorkingDirectory);
-  ShowCmd = spec.ShowCmd;
-  DockletFile = std::move(spec.DockletFile);
+  FileName = std::move(fields.Image);
+  Title = std::move(fields.Title);
+  UseContext = fields.UseContext;  // before SetCommand, which may force it on
+  SetCommand(fields.Command);
+  Arguments = std::move(fields.Arguments);
+  WorkingDirectory = std::move(fields.WorkingDirectory);
+  ShowCmd = fields.ShowCmd;
+  DockletFile = std::move(fields.DockletFile);
 
   if (!Temporary && !windowItem) {
     IconImage = LoadDockImage(FileName);
@@ -106,7 +106,7 @@ bool DockItem::SetCommand(const std::wstring& command) {
 }
 
 std::unique_ptr<DockItem> CreateSpecialItem(Dock& dock, const SpecialItem& kind) {
-  auto item = std::make_unique<DockItem>(dock, ItemSpec{.Image = kind.Temporary ? kTempImage : L""});
+  auto item = std::make_unique<DockItem>(dock, ItemFields{.Image = kind.Temporary ? kTempImage : L""});
   item->Temporary = kind.Temporary;
   item->IsSeparator = kind.Separator;
   if (kind.Separator && item->Window()) {

@@ -17,9 +17,9 @@ struct Dock;
 inline constexpr const wchar_t* kTempImage = L"__temp__";   // a temporary item: no window, never saved
 inline constexpr const wchar_t* kWindowImage = L"__win__";  // a window item: a window, no picture
 
-// What an item is made from. Image is a picture reference (Part of the picture loader's
+// What an item is made from. Image is a picture reference (in the picture loader's
 // format), or one of the markers kTempImage and kWindowImage.
-struct ItemSpec {
+struct ItemFields {
   std::wstring Image;
   std::wstring Title;
   std::wstring Command;
@@ -34,7 +34,7 @@ struct ItemSpec {
 using ItemId = uint64_t;
 
 struct DockItem {
-  DockItem(Dock& dock, ItemSpec spec);
+  DockItem(Dock& dock, ItemFields fields);
   ~DockItem();
   DockItem(const DockItem&) = delete;
   DockItem& operator=(const DockItem&) = delete;

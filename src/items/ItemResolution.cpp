@@ -163,7 +163,7 @@ ShellItemFacts FactsOfShellItem(LPCITEMIDLIST pidl) {
 
 std::unique_ptr<DockItem> MakeItemFromShellItem(Dock& dock, LPCITEMIDLIST pidl) {
   ShellItemFacts f = FactsOfShellItem(pidl);
-  auto item = std::make_unique<DockItem>(dock, ItemSpec{.Image = f.Image,
+  auto item = std::make_unique<DockItem>(dock, ItemFields{.Image = f.Image,
                                                         .Title = f.Title,
                                                         .Command = f.Command,
                                                         .UseContext = f.UseContext,

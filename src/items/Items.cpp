@@ -29,7 +29,7 @@ std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, SettingsStore& store, int n
   if (store.ReadInt(Slot(n, L"-IsSeparator"), 0) != 0) return CreateSpecialItem(dock, {.Separator = true});
   int showCmd = store.ReadInt(Slot(n, L"-ShowCmd"), 0);
   if (showCmd < 0 || showCmd > 2) showCmd = 0;
-  auto item = std::make_unique<DockItem>(dock, ItemSpec{
+  auto item = std::make_unique<DockItem>(dock, ItemFields{
                                                    .Image = store.ReadString(Slot(n, L"-FileName"), L""),
                                                    .Title = store.ReadString(Slot(n, L"-Title"), L""),
                                                    .Command = store.ReadString(Slot(n, L"-Command"), L""),
@@ -51,14 +51,14 @@ std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock) {
   std::vector<std::unique_ptr<DockItem>> set;
   auto place = [&](int csidl, const wchar_t* image, const wchar_t* image2 = nullptr) {
     if (!SpecialFolderExists(csidl)) return;
-    set.push_back(std::make_unique<DockItem>(dock, ItemSpec{.Image = image,
+    set.push_back(std::make_unique<DockItem>(dock, ItemFields{.Image = image,
                                                             .Title = SpecialFolderName(csidl),
                                                             .Command = SpecialFolderPath(csidl),
                                                             .UseContext = image2 != nullptr}));
     if (image2) set.back()->FileName2 = image2;
   };
   auto link = [&](const wchar_t* image, std::wstring title, std::wstring command) {
-    set.push_back(std::make_unique<DockItem>(dock, ItemSpec{.Image = image, .Title = std::move(title),
+    set.push_back(std::make_unique<DockItem>(dock, ItemFields{.Image = image, .Title = std::move(title),
                                                             .Command = std::move(command)}));
   };
   place(CSIDL_DRIVES, L"Icons\\My Computer.png");

@@ -27,13 +27,13 @@ TEST(FollowUps, AnEndedRemovalGivesTheWindowBackAndKeepsTheListNeverEmpty) {
   // One icon between the end caps, and the window item beside it.
   DestroyAllItems(dock);
   for (int i = 0; i < 2; ++i) AddItem(dock, CreateEndCap(dock), AddBack, Save::No);
-  AddItem(dock, std::make_unique<DockItem>(dock, ItemSpec{.Title = L"Icon"}), AddBack, Save::No);
+  AddItem(dock, std::make_unique<DockItem>(dock, ItemFields{.Title = L"Icon"}), AddBack, Save::No);
   ASSERT_EQ(dock.Items.size(), 3u);
 
   HWND program = CreateWindowExW(0, L"STATIC", L"program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(program);
   SetPropW(program, kPropHasMin, reinterpret_cast<HANDLE>(1));
-  auto windowItem = std::make_unique<DockItem>(dock, ItemSpec{.Image = kWindowImage, .Title = L"Program"});
+  auto windowItem = std::make_unique<DockItem>(dock, ItemFields{.Image = kWindowImage, .Title = L"Program"});
   windowItem->RepresentedWindow = program;
   DockItem& item = *windowItem;
   ASSERT_TRUE(AddItem(dock, std::move(windowItem), AddBack, Save::No));
@@ -74,7 +74,7 @@ TEST(FollowUps, TheBinItemsPictureFollowsTheBinThroughItsPoll) {
   for (int i = 0; i < 2; ++i) AddItem(dock, CreateEndCap(dock), AddBack, Save::No);
   RunFollowUps(dock);
   EXPECT_FALSE(dock.BinPollSet);
-  auto binItem = std::make_unique<DockItem>(dock, ItemSpec{.Image = L"Icons\\Recycle Bin.png", .Title = L"Bin",
+  auto binItem = std::make_unique<DockItem>(dock, ItemFields{.Image = L"Icons\\Recycle Bin.png", .Title = L"Bin",
                                                            .Command = L"[RecycleBin]"});
   binItem->FileName2 = L"Icons\\Recycle Bin (full).png";
   DockItem& bin = *binItem;

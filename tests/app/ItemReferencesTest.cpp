@@ -80,7 +80,7 @@ protected:
     zvtest::PumpMessages(200);
     // Mode 4 puts a new item next to the remembered one: that one has gone, and so has the
     // hovered one, so the new item has no place.
-    auto fresh = std::make_unique<DockItem>(dock, ItemSpec{.Title = L"Fresh"});
+    auto fresh = std::make_unique<DockItem>(dock, ItemFields{.Title = L"Fresh"});
     EXPECT_FALSE(AddItem(dock, std::move(fresh), AddNearMenuItem, Save::No));
     RunFrame(dock, {.Poll = true, .Force = true});
   }
@@ -109,7 +109,7 @@ TEST_F(ItemReferences, AnItemTakenOutByTheListIsFoundByNoReference) {
 TEST_F(ItemReferences, AWindowItemRemovedByAPostedMessageIsFoundByNoReference) {
   HWND program = CreateWindowExW(0, L"STATIC", L"program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(program);
-  auto windowItem = std::make_unique<DockItem>(dock, ItemSpec{.Image = kWindowImage, .Title = L"Program"});
+  auto windowItem = std::make_unique<DockItem>(dock, ItemFields{.Image = kWindowImage, .Title = L"Program"});
   windowItem->RepresentedWindow = program;
   DockItem& item = *windowItem;
   const ItemId gone = item.Id;

@@ -203,7 +203,7 @@ TEST_F(MenuCommands, TheShownMenuFollowsTheItemAndTheDocksState) {
   // the submenu "Zelvane".
   const std::wstring file = zvtest::TempDir() + L"\\zv_menu_shell.txt";
   zvtest::WriteUtf16(file, L"shell");
-  auto item = std::make_unique<DockItem>(dock, ItemSpec{.Title = L"Shell", .Command = file, .UseContext = true});
+  auto item = std::make_unique<DockItem>(dock, ItemFields{.Title = L"Shell", .Command = file, .UseContext = true});
   DockItem* shellItem = item.get();
   ASSERT_TRUE(AddItem(dock, std::move(item), AddBack, Save::No));
   RightClick(shellItem, 0);
@@ -264,7 +264,7 @@ TEST_F(MenuCommands, AnItemThatWentWhileTheMenuWasOpenIsLeftAlone) {
   for (UINT id : {static_cast<UINT>(IdOpenWindow), static_cast<UINT>(IdCloseOrDelete)}) {
     HWND program = CreateWindowExW(0, L"STATIC", L"program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(program);
-    auto windowItem = std::make_unique<DockItem>(dock, ItemSpec{.Image = kWindowImage, .Title = L"Program"});
+    auto windowItem = std::make_unique<DockItem>(dock, ItemFields{.Image = kWindowImage, .Title = L"Program"});
     windowItem->RepresentedWindow = program;
     DockItem* clicked = windowItem.get();
     const ItemId gone = clicked->Id;

@@ -38,7 +38,7 @@ protected:
     dock->Settings.ZoomTicks = 200;
     dock->Settings.HoverFX = ZoomBubble;
     dock->Zoom.BaseIconSize = dock->Zoom.ZoomSize = 48;
-    item = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kTempImage});
+    item = std::make_unique<DockItem>(*dock, ItemFields{.Image = kTempImage});
   }
   void At(uint32_t ms) {
     input.Now = 1000 + ms;

@@ -25,7 +25,7 @@ protected:
 
   // A windowless record that is neither temporary nor a window item.
   DockItem& Add(bool separator) {
-    auto item = std::make_unique<DockItem>(dock, ItemSpec{.Image = kTempImage});
+    auto item = std::make_unique<DockItem>(dock, ItemFields{.Image = kTempImage});
     item->Temporary = false;
     item->IsSeparator = separator;
     dock.Items.push_back(std::move(item));

@@ -41,7 +41,7 @@ protected:
   }
 
   DockItem& Push(Kind kind) {
-    auto item = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kTempImage});
+    auto item = std::make_unique<DockItem>(*dock, ItemFields{.Image = kTempImage});
     item->Temporary = kind == Cap || kind == Gap;
     item->EndCap = kind == Cap;
     item->IsSeparator = kind == Separator;
@@ -273,7 +273,7 @@ TEST_F(LayoutModel, InsertedItemPushesNeighboursOverTheMoveTime) {
 
     input.Now = 2000;
     dock->Input = input;
-    auto fresh = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kTempImage});
+    auto fresh = std::make_unique<DockItem>(*dock, ItemFields{.Image = kTempImage});
     fresh->Temporary = false;
     DockItem& inserted = *fresh;
     dock->Items.insert(dock->Items.begin() + 1, std::move(fresh));
@@ -325,7 +325,7 @@ TEST_F(LayoutModel, FlyInsAndRemovalsEndAsTheyShould) {
   HWND stray = CreateWindowExW(0, L"STATIC", L"stray", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(stray);
   for (int i = 0; i < 2; ++i) {
-    auto item = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kTempImage});
+    auto item = std::make_unique<DockItem>(*dock, ItemFields{.Image = kTempImage});
     item->Temporary = false;
     item->RepresentedWindow = stray;
     item->Removing = true;

@@ -29,7 +29,7 @@ protected:
   }
 
   std::unique_ptr<DockItem> Make(const std::wstring& title) {
-    return std::make_unique<DockItem>(*dock, ItemSpec{.Title = title});
+    return std::make_unique<DockItem>(*dock, ItemFields{.Title = title});
   }
 
   // Gives every entry a 48-pixel display rectangle in list order (end caps included).
@@ -159,7 +159,7 @@ TEST_F(ItemListTest, CountsOnlyWhatIsSaved) {
   EXPECT_EQ(CountItems(*dock, Counting::All), 5);  // end caps count among all entries
 
   AddItem(*dock, CreateSpecialItem(*dock, {.Temporary = true}), AddBack, Save::No);  // a gap
-  auto windowItem = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kWindowImage, .Title = L"W"});
+  auto windowItem = std::make_unique<DockItem>(*dock, ItemFields{.Image = kWindowImage, .Title = L"W"});
   windowItem->RepresentedWindow = dock->Title.get();  // any window: it is only borrowed
   AddItem(*dock, std::move(windowItem), AddBack, Save::No);
   Find(L"C")->Removing = true;
@@ -188,7 +188,7 @@ TEST_F(ItemListTest, PositionsCountEndCapsFromZero) {
   EXPECT_EQ(ItemAt(*dock, 3), Find(L"C"));
   EXPECT_EQ(ItemAt(*dock, 5), nullptr);
   EXPECT_EQ(ItemAt(*dock, -1), nullptr);
-  DockItem outsider(*dock, ItemSpec{.Image = kTempImage});
+  DockItem outsider(*dock, ItemFields{.Image = kTempImage});
   EXPECT_EQ(IndexOf(*dock, &outsider), 5);  // absent: the entry count
 }
 
@@ -200,7 +200,7 @@ TEST_F(ItemListTest, SeparatorsLetThePointerThrough) {
 }
 
 TEST_F(ItemListTest, RecycleBinCommandBecomesTheBinsShellPath) {
-  auto bin = std::make_unique<DockItem>(*dock, ItemSpec{.Title = L"Bin", .Command = L"[RecycleBin]"});
+  auto bin = std::make_unique<DockItem>(*dock, ItemFields{.Title = L"Bin", .Command = L"[RecycleBin]"});
   EXPECT_TRUE(bin->RecycleBin);
   EXPECT_TRUE(bin->UseContext);  // forced on for the bin
   EXPECT_NE(bin->Command, L"[RecycleBin]");

@@ -25,7 +25,7 @@ Gdiplus::Bitmap* Solid(int w, int h, Gdiplus::Color colour) {
 class ItemPicturesTest : public ::testing::Test {
 protected:
   std::unique_ptr<DockItem> MakeItem(const std::wstring& title, const std::wstring& image = L"") {
-    return std::make_unique<DockItem>(dock, ItemSpec{.Image = image, .Title = title});
+    return std::make_unique<DockItem>(dock, ItemFields{.Image = image, .Title = title});
   }
 
   zvtest::RegistrySandbox sandbox;

@@ -33,7 +33,7 @@ protected:
   Launching() {
     DockOptions options;
     dock = std::make_unique<Dock>(std::move(options), DockStart::RecordOnly);
-    item = std::make_unique<DockItem>(*dock, ItemSpec{.Image = kTempImage});
+    item = std::make_unique<DockItem>(*dock, ItemFields{.Image = kTempImage});
     log = zvtest::TempDir() + L"\\zv_target_log.txt";
     SetEnvironmentVariableW(L"ZV_TARGET_LOG", log.c_str());
     SetEnvironmentVariableW(L"ZV_TARGET_DIR", Fixtures().c_str());

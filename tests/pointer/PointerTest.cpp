@@ -39,7 +39,7 @@ protected:
     d.Items.clear();
     d.Settings.Side = side;
     for (int i = 0; i < icons + 2; ++i) {
-      auto item = std::make_unique<DockItem>(d, ItemSpec{.Image = kTempImage});
+      auto item = std::make_unique<DockItem>(d, ItemFields{.Image = kTempImage});
       item->Temporary = item->EndCap = i == 0 || i == icons + 1;
       d.Items.push_back(std::move(item));
     }
