@@ -10,6 +10,7 @@
 // over the part of the row that lies on the screen, so the figures include the layout.
 #include "app/Commands.h"
 #include "app/Dock.h"
+#include "BenchSupport.h"
 #include "app/DockWindows.h"
 #include "appearance/Gdiplus.h"
 #include "base/Names.h"
@@ -44,13 +45,6 @@ double ThreadCpuMs() {
   return ms(kernel) + ms(user);
 }
 
-double NowMs() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 // A 128 x 128 picture with soft edges, so scaling and blending do real work.
 Gdiplus::Bitmap* MakePicture(int seed) {
   auto* b = new Gdiplus::Bitmap(128, 128, PixelFormat32bppARGB);
@@ -73,22 +67,10 @@ struct Result {
 // during the sweep; their timers' redraws count into the frame they fall in.
 Result Sweep(int count, int maxFrames, bool effects) {
   Result res;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder = std::wstring(temp) + L"zvbench" + std::to_wstring(GetCurrentProcessId());
-  const std::wstring key = L"Software\\ZelvaneBench\\" + std::to_wstring(GetCurrentProcessId());
-  zvtest::CopyTree(zvtest::StageDir(), folder);
-  wchar_t previous[MAX_PATH];
-  GetCurrentDirectoryW(MAX_PATH, previous);
-  SetCurrentDirectoryW(folder.c_str());
+  const BenchDockFolder place(L"zvbench");
   {
     FrameInput input;
-    DockOptions options;
-    options.Storage.RegistryPrefix = key + L"\\";
-    options.HookLibrary = L"";
-    options.AskUser = [](const std::wstring&, const std::wstring&, UINT) { return IDOK; };
-    options.InputSource = [&input] { return input; };
-    Dock dock(std::move(options));
+    Dock dock(place.Options(input));
     dock.MonitorRect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     dock.Settings.IconMax = kMax;
     dock.Settings.ZoomWidth = kZoomWidth;
@@ -178,12 +160,11 @@ Result Sweep(int count, int maxFrames, bool effects) {
     const FrameStats& s = dock.Frame.Stats;
     res.frames = static_cast<int>(times.size());
     res.cpu = cpuUsed / static_cast<double>(std::max<size_t>(1, times.size()));
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    res.median = sorted[sorted.size() / 2];
-    res.p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-    res.worst = sorted.back();
-    res.mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
+    const Spread spread = SpreadOf(times);
+    res.median = spread.median;
+    res.p95 = spread.p95;
+    res.worst = spread.worst;
+    res.mean = spread.mean;
     const double n = static_cast<double>(res.frames);
     res.iconCompositions = static_cast<double>(s.IconCompositions) / n;
     res.backgroundCompositions = static_cast<double>(s.BackgroundCompositions) / n;
@@ -196,10 +177,6 @@ Result Sweep(int count, int maxFrames, bool effects) {
     res.moveMs = s.MoveMs / n;
     res.backgroundMs = s.BackgroundMs / n;
   }
-  SetCurrentDirectoryW(previous);
-  zvtest::RemoveTree(folder);
-  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
-  RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
   return res;
 }
 

@@ -9,6 +9,7 @@
 // its own and runs it twice (see bench/README.md).
 #include "app/Commands.h"
 #include "app/Dock.h"
+#include "BenchSupport.h"
 #include "app/DockWindows.h"
 #include "appearance/Gdiplus.h"
 #include "frame/Frame.h"
@@ -27,13 +28,6 @@ namespace {
 
 constexpr float kBase = 48, kMax = 112;
 constexpr int kOtherWindows = 100;
-
-double NowMs() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
 
 // A 128 x 128 picture with soft edges, so scaling and blending do real work.
 Gdiplus::Bitmap* MakePicture(int seed) {
@@ -73,14 +67,13 @@ struct Stats {
   FrameStats counts;  // over the measured frames
 };
 
-Stats Summarise(std::vector<double> times) {
+Stats Summarise(const std::vector<double>& times) {
   Stats s;
-  if (times.empty()) return s;
+  const Spread spread = SpreadOf(times);
   s.frames = static_cast<int>(times.size());
-  s.mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
-  std::sort(times.begin(), times.end());
-  s.median = times[times.size() / 2];
-  s.p95 = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+  s.median = spread.median;
+  s.p95 = spread.p95;
+  s.mean = spread.mean;
   return s;
 }
 
@@ -113,23 +106,11 @@ void PrintCounts(const char* what, const Stats& s, int frames) {
 
 Result Run(int count, int maxFrames) {
   Result res;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder = std::wstring(temp) + L"zvbenchi" + std::to_wstring(GetCurrentProcessId());
-  const std::wstring key = L"Software\\ZelvaneBench\\" + std::to_wstring(GetCurrentProcessId());
-  zvtest::CopyTree(zvtest::StageDir(), folder);
-  wchar_t previous[MAX_PATH];
-  GetCurrentDirectoryW(MAX_PATH, previous);
-  SetCurrentDirectoryW(folder.c_str());
+  const BenchDockFolder place(L"zvbenchi");
   {
     FrameInput input;
     input.Pointer = POINT{800, 700};
-    DockOptions options;
-    options.Storage.RegistryPrefix = key + L"\\";
-    options.HookLibrary = L"";
-    options.AskUser = [](const std::wstring&, const std::wstring&, UINT) { return IDOK; };
-    options.InputSource = [&input] { return input; };
-    Dock dock(std::move(options));
+    Dock dock(place.Options(input));
     dock.Settings.IconMax = kMax;
     int added = 0;
     while (CountItems(dock, Counting::Saved) < count) {
@@ -206,10 +187,6 @@ Result Run(int count, int maxFrames) {
     res.slide.frames = static_cast<int>(times.size());
     res.slideAll = slideFrames;
   }
-  SetCurrentDirectoryW(previous);
-  zvtest::RemoveTree(folder);
-  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
-  RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
   return res;
 }
 

@@ -3,6 +3,7 @@
 // docklet folders in "Docklets" and with none, on empty space, on a program and on a shell item.
 #include "app/Commands.h"
 #include "app/Dock.h"
+#include "BenchSupport.h"
 #include "app/DockWindows.h"
 #include "app/MenuCommands.h"
 #include "appearance/Gdiplus.h"
@@ -22,27 +23,6 @@ namespace {
 
 constexpr int kDockletFolders = 20;
 
-double NowMs() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
-struct Figures {
-  double median = 0, p95 = 0, worst = 0;
-};
-
-Figures Summarise(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  Figures f;
-  if (ms.empty()) return f;
-  f.median = ms[ms.size() / 2];
-  f.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-  f.worst = ms.back();
-  return f;
-}
-
 std::wstring DockletFixture() {
   std::wstring path = L"Z:" + zvtest::Widen(ZV_DOCKLET_FIXTURE);
   std::replace(path.begin(), path.end(), L'/', L'\\');
@@ -50,32 +30,20 @@ std::wstring DockletFixture() {
 }
 
 void Measure(int docklets, int repetitions) {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder = std::wstring(temp) + L"zvbenchm" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                              std::to_wstring(docklets);
-  const std::wstring key = L"Software\\ZelvaneBench\\" + std::to_wstring(GetCurrentProcessId());
-  zvtest::CopyTree(zvtest::StageDir(), folder);
+  const BenchDockFolder place(L"zvbenchm" + std::to_wstring(docklets) + L"_");
   for (int n = 0; n < docklets; ++n) {
     wchar_t name[16];
     std::swprintf(name, 16, L"D%02d", n + 1);
-    const std::wstring sub = folder + L"\\Docklets\\" + name;
+    const std::wstring sub = place.path + L"\\Docklets\\" + name;
     CreateDirectoryW(sub.c_str(), nullptr);
     CopyFileW(DockletFixture().c_str(), (sub + L"\\" + name + L".dll").c_str(), FALSE);
   }
-  wchar_t previous[MAX_PATH];
-  GetCurrentDirectoryW(MAX_PATH, previous);
-  SetCurrentDirectoryW(folder.c_str());
   {
     FrameInput input;
     input.Pointer = POINT{800, 880};
     double opened = 0;
     int listed = 0;
-    DockOptions options;
-    options.Storage.RegistryPrefix = key + L"\\";
-    options.HookLibrary = L"";
-    options.AskUser = [](const std::wstring&, const std::wstring&, UINT) { return IDOK; };
-    options.InputSource = [&input] { return input; };
+    DockOptions options = place.Options(input);
     options.TrackMenu = [&](HMENU menu, POINT) {
       opened = NowMs();
       listed = GetMenuItemCount(menu);
@@ -104,14 +72,11 @@ void Measure(int docklets, int repetitions) {
         toShown.push_back(opened - t0);
         whole.push_back(t1 - t0);
       }
-      const Figures shown = Summarise(toShown), all = Summarise(whole);
+      const Spread shown = SpreadOf(toShown), all = SpreadOf(whole);
       std::printf("%9d | %-13s | %7.2fms %7.2fms %7.2fms | %7.2fms %7.2fms | %d\n", docklets, target.name, shown.median,
                   shown.p95, shown.worst, all.median, all.p95, listed);
     }
   }
-  SetCurrentDirectoryW(previous);
-  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
-  zvtest::RemoveTree(folder);
 }
 
 }  // namespace

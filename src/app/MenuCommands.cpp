@@ -6,7 +6,6 @@
 #include "appearance/ImageLoader.h"
 #include "base/Handles.h"
 #include "base/Paths.h"
-#include "base/ShellNames.h"
 #include "config/Language.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/Pickers.h"
@@ -16,8 +15,8 @@
 #include "frame/Setters.h"
 #include "geometry/Placement.h"
 #include "items/ItemList.h"
-#include "items/ItemPictures.h"
 #include "items/ItemResolution.h"
+#include "items/Items.h"
 #include "menu/ContextMenu.h"
 #include "windows/Minimize.h"
 
@@ -91,14 +90,7 @@ void CarryOut(Dock& dock, const MenuCommand& command, ItemRef clicked, bool hadI
       AddBesideMenuItem(dock, MakeItem(dock, L"Icons\\Zelvane Options.png", Translate(L"DockSettings"), L"[Settings]"));
       break;
     case MenuAction::AddRecycleBin:
-      if (SpecialFolderExists(CSIDL_BITBUCKET)) {
-        auto bin = std::make_unique<DockItem>(dock, ItemFields{.Image = L"Icons\\Recycle Bin.png",
-                                                             .Title = SpecialFolderName(CSIDL_BITBUCKET),
-                                                             .Command = SpecialFolderPath(CSIDL_BITBUCKET),
-                                                             .UseContext = true});
-        bin->FileName2 = L"Icons\\Recycle Bin (full).png";
-        AddBesideMenuItem(dock, std::move(bin));
-      }
+      AddBesideMenuItem(dock, MakePlaceItem(dock, CSIDL_BITBUCKET, kBinImage, kFullBinImage));
       break;
     case MenuAction::AddQuitItem:
       AddBesideMenuItem(dock, MakeItem(dock, L"Icons\\Quit.png", Translate(L"Quit"), L"[Quit]"));

@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "base/Handles.h"
+#include "base/Paths.h"
 #include "appearance/ImageLoader.h"
 #include "appearance/SkinDraw.h"
 #include "appearance/SkinFormats.h"
@@ -20,18 +21,6 @@ constexpr float kMaxSeparatorExtent = 8192;
 bool IsFile(const std::wstring& path) {
   const DWORD attrs = GetFileAttributesW(path.c_str());
   return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The profile functions look for a bare file name in the Windows folder, so skin files are
-// always named by their full path.
-std::wstring FullPath(const std::wstring& path) {
-  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::wstring full(n, L'\0');
-  n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-  if (n == 0 || n >= full.size()) return path;
-  full.resize(n);
-  return full;
 }
 
 int QuarterTurns(int side) {
@@ -154,6 +143,8 @@ bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring&
   skin.TileImage.Reset();
   skin.IndicatorImage = LoadSkinPicture(kIndicatorPath, Transparent::Filled);
 
+  // The profile functions look for a bare file name in the Windows folder: skin files are
+  // named by their full path.
   const std::wstring folder = FullPath(L"Skins\\" + name + L"\\");
   const SkinFormat format = DetectSkinFormat([&](const std::wstring& file) { return IsFile(folder + file); });
   bool loaded = false;

@@ -54,6 +54,13 @@ std::wstring NormalizePath(const std::wstring& path, bool keepCase) {
   return text;
 }
 
+std::wstring FullPath(const std::wstring& path) {
+  if (path.empty()) return path;
+  std::wstring full = Grown([&](wchar_t* b, DWORD n) { return GetFullPathNameW(path.c_str(), n, b, nullptr); },
+                            path.size() + 1);
+  return full.empty() ? path : full;
+}
+
 bool SamePath(const std::wstring& a, const std::wstring& b, bool aNormalized, bool bNormalized) {
   const std::wstring left = aNormalized ? a : NormalizePath(a, false);
   const std::wstring right = bNormalized ? b : NormalizePath(b, false);

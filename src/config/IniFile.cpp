@@ -1,5 +1,7 @@
 #include "config/IniFile.h"
 
+#include "base/Paths.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -28,10 +30,7 @@ bool IniFile::Open(const std::wstring& path) {
   if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
   // The profile functions look for a bare file name in the Windows folder: hand them the
   // full path, resolved against the current (program) folder.
-  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  std::wstring full(n, L'\0');
-  const DWORD got = n ? GetFullPathNameW(path.c_str(), n, full.data(), nullptr) : 0;
-  path_ = got && got < n ? full.substr(0, got) : path;
+  path_ = FullPath(path);
   section_.clear();
   return true;
 }

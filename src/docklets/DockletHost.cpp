@@ -5,6 +5,7 @@
 #include "app/Dock.h"
 #include "config/IniFile.h"
 #include "base/Handles.h"
+#include "base/Paths.h"
 #include "docklets/DockletContract.h"
 #include "items/ItemList.h"
 #include "items/ItemResolution.h"
@@ -38,20 +39,6 @@ std::wstring DockletText(std::array<char, kDockletTextSize>& buffer) {
   std::wstring text(static_cast<size_t>(std::max(wide, 0)), L'\0');
   if (wide > 0) MultiByteToWideChar(CP_ACP, 0, buffer.data(), length, text.data(), wide);
   return text;
-}
-
-std::wstring FullPath(const std::wstring& path) {
-  std::wstring full(MAX_PATH, L'\0');
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (n == 0) return path;
-    if (n < full.size()) {
-      full.resize(n);
-      return full;
-    }
-    full.resize(n);  // the size it needs, terminator included
-  }
-  return path;
 }
 
 }  // namespace

@@ -47,15 +47,20 @@ std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, SettingsStore& store, int n
   return item;
 }
 
+std::unique_ptr<DockItem> MakePlaceItem(Dock& dock, int csidl, const wchar_t* image, const wchar_t* image2) {
+  if (!SpecialFolderExists(csidl)) return nullptr;
+  auto item = std::make_unique<DockItem>(dock, ItemFields{.Image = image,
+                                                          .Title = SpecialFolderName(csidl),
+                                                          .Command = SpecialFolderPath(csidl),
+                                                          .UseContext = image2 != nullptr});
+  if (image2) item->FileName2 = image2;
+  return item;
+}
+
 std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock) {
   std::vector<std::unique_ptr<DockItem>> set;
   auto place = [&](int csidl, const wchar_t* image, const wchar_t* image2 = nullptr) {
-    if (!SpecialFolderExists(csidl)) return;
-    set.push_back(std::make_unique<DockItem>(dock, ItemFields{.Image = image,
-                                                            .Title = SpecialFolderName(csidl),
-                                                            .Command = SpecialFolderPath(csidl),
-                                                            .UseContext = image2 != nullptr}));
-    if (image2) set.back()->FileName2 = image2;
+    if (auto item = MakePlaceItem(dock, csidl, image, image2)) set.push_back(std::move(item));
   };
   auto link = [&](const wchar_t* image, std::wstring title, std::wstring command) {
     set.push_back(std::make_unique<DockItem>(dock, ItemFields{.Image = image, .Title = std::move(title),
@@ -71,7 +76,7 @@ std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock) {
   link(L"Icons\\Internet Shortcut.png", L"Velmora Software", kHomePageUrl);
   link(L"Icons\\Shirt.png", L"Show Your Support", kShopPageUrl);
   link(L"Icons\\Zelvane Options.png", Translate(L"DockSettings"), L"[Settings]");
-  place(CSIDL_BITBUCKET, L"Icons\\Recycle Bin.png", L"Icons\\Recycle Bin (full).png");
+  place(CSIDL_BITBUCKET, kBinImage, kFullBinImage);
   return set;
 }
 

@@ -21,6 +21,13 @@ inline constexpr int kMaxStoredItems = 1000;
 int StoredItemCount(SettingsStore& store);
 // Item n of a store at the items key; a picture that cannot be loaded shows the stock one.
 std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, SettingsStore& store, int n);
+// The Recycle Bin item's two pictures: empty and full.
+inline constexpr const wchar_t* kBinImage = L"Icons\\Recycle Bin.png";
+inline constexpr const wchar_t* kFullBinImage = L"Icons\\Recycle Bin (full).png";
+// An item for a shell place (csidl) with its picture, titled and commanded as the system names
+// the place; with a second picture (the full Recycle Bin) it also uses the shell's menu. Null
+// when this system has no such place.
+std::unique_ptr<DockItem> MakePlaceItem(Dock& dock, int csidl, const wchar_t* image, const wchar_t* image2 = nullptr);
 // The default set in its order, for the places this system has.
 std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock);
 // Items that SaveItems writes: neither temporary nor window items.
