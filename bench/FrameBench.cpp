@@ -35,6 +35,14 @@ namespace {
 
 constexpr float kBase = 48, kMax = 112, kZoomWidth = 4;
 
+// With "--mark", every measured frame starts with a request of its own to the Wine server (the
+// lookup of a global name nobody holds), so the server's trace of a run (WINEDEBUG=+server) can be
+// cut into frames: scripts/requests.sh counts the requests of each frame by kind.
+bool g_mark = false;
+void Mark(const wchar_t* name) {
+  if (g_mark) GlobalFindAtomW(name);
+}
+
 // CPU time of the calling thread, ms (kernel and user).
 double ThreadCpuMs() {
   FILETIME created, ended, kernel, user;
@@ -128,8 +136,11 @@ Result Sweep(int count, int maxFrames, bool effects) {
       dock.Input = input;
       dock.Pointer.PointerPos = input.Pointer;
       dock.Pointer.MouseOver = dock.Pointer.PrevMouseOver = true;
+      // As in the dock, where frames and effect ticks run inside a message of its windows.
+      ++dock.WindowProcDepth;
       RunFrame(dock, {.Force = force});
       effectTicks();
+      if (--dock.WindowProcDepth == 0) RunFollowUps(dock);
     };
     frameAt(origin, true);
     // The layout places the row itself (centred on the monitor): sweep the part of it that lies
@@ -149,6 +160,7 @@ Result Sweep(int count, int maxFrames, bool effects) {
     std::vector<double> times;
     double cpuUsed = 0;  // summed per frame: the thread's times advance in coarse ticks, the sum is still fair
     for (float x = origin; x < origin + width && static_cast<int>(times.size()) < maxFrames; x += stepPx) {
+      Mark(L"zv-frame");
       const double c0 = ThreadCpuMs(), t0 = NowMs();
       frameAt(x, false);
       times.push_back(NowMs() - t0);
@@ -157,6 +169,7 @@ Result Sweep(int count, int maxFrames, bool effects) {
       MSG msg;
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     }
+    Mark(L"zv-sweep-end");
     const FrameStats& s = dock.Frame.Stats;
     res.frames = static_cast<int>(times.size());
     res.cpu = cpuUsed / static_cast<double>(std::max<size_t>(1, times.size()));
@@ -184,6 +197,10 @@ Result Sweep(int count, int maxFrames, bool effects) {
 
 int main(int argc, char** argv) {
   const int maxFrames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--mark") g_mark = true;
+    if (std::string(argv[i]) == "--dpi") SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  }
   {
     OleSession ole;
     GdiplusSession gdiplus;

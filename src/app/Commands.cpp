@@ -106,6 +106,7 @@ void QuitDock() {
 }
 
 void RunFollowUps(Dock& dock) {
+  dock.FollowUpsPosted = false;
   // Items that left the list: a window item whose removal ended gives its window back, then
   // the item goes. Taken out first: the hand-back may run messages that queue more.
   while (!dock.Leaving.empty()) {

@@ -167,6 +167,7 @@ struct Dock {
 
   FollowUps Pending;
   int WindowProcDepth = 0;  // the dock's window procedures on the stack; follow-ups run at 0
+  bool FollowUpsPosted = false;  // a WM_ZV_FOLLOWUPS is on its way to the main window
 
 private:
   void Start();

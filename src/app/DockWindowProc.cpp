@@ -14,6 +14,7 @@
 #include "items/ItemResolution.h"
 #include "launch/Launch.h"
 #include "app/MenuCommands.h"
+#include "output/FrameOutput.h"
 #include "output/Stacking.h"
 #include "pointer/Pointer.h"
 #include "windows/Minimize.h"
@@ -73,6 +74,7 @@ void OnTimer(Dock& dock, HWND window, UINT_PTR id) {
 
 void OnDisplayChange(Dock& dock, HWND window) {
   if (!dock.DisplayChangeFromTimer) SetTimer(window, TimerDisplay, 1000, nullptr);
+  dock.Frame.Screen = VirtualScreen();
   SetMonitor(dock, dock.Settings.Monitor, Setting::ForNow, Redraw::Yes);
   ApplyZOrder(dock, zBottom, Setting::ForNow);
   ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow);

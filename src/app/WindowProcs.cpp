@@ -64,9 +64,10 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   Dock& dock = *item->Owner;
   ++dock.WindowProcDepth;
   const LRESULT result = ItemWindowMessage(*item, window, message, wParam, lParam);
-  // Never inside the item's own message: the follow-ups may destroy this very item.
-  if (--dock.WindowProcDepth == 0 && dock.Ready && HasFollowUps(dock) && dock.MainWindow())
-    PostMessageW(dock.MainWindow(), WM_ZV_FOLLOWUPS, 0, 0);
+  // Never inside the item's own message: the follow-ups may destroy this very item. One notice
+  // on its way is enough, however many item windows hear from the system meanwhile.
+  if (--dock.WindowProcDepth == 0 && dock.Ready && !dock.FollowUpsPosted && HasFollowUps(dock) && dock.MainWindow())
+    dock.FollowUpsPosted = PostMessageW(dock.MainWindow(), WM_ZV_FOLLOWUPS, 0, 0) != FALSE;
   return result;
 }
 

@@ -28,7 +28,9 @@ bool RunFrame(Dock& dock, FrameOptions options) {
     force = true;  // a dock hidden by a failed push tries again
   }
   ++dock.Frame.Stats.Frames;
-  dock.Frame.Screen = VirtualScreen();
+  // Read once and again after a display change: every reading of the screen's size is a check
+  // of the system's display list, three requests to the Wine server each.
+  if (IsRectEmpty(&dock.Frame.Screen)) dock.Frame.Screen = VirtualScreen();
 
   LayFrame(dock);
 

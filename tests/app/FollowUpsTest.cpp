@@ -2,6 +2,7 @@
 // removal ended gives its window back and goes, the list stays never empty, a landed icon saves.
 #include "app/Commands.h"
 #include "app/Dock.h"
+#include "app/DockWindows.h"
 #include "base/Names.h"
 #include "frame/Frame.h"
 #include "geometry/Layout.h"
@@ -124,6 +125,45 @@ TEST(FollowUps, TheBinItemsPictureFollowsTheBinThroughItsPoll) {
   std::unique_ptr<DockItem> gone = UnlinkItem(dock, &bin);
   RunFollowUps(dock);
   EXPECT_FALSE(dock.BinPollSet);
+}
+
+// Item windows hear from the system outside the dock's own messages (moves and exposures reported
+// by the display server, many a frame on a long row); while follow-ups wait, one notice to the
+// main window carries them all, not one per item message.
+TEST(FollowUps, ManyItemMessagesOutsideTheDocksOwnPostOneNotice) {
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  Dock dock(zvtest::QuietOptions(sandbox));
+  for (int i = 0; i < 20; ++i)
+    AddItem(dock, std::make_unique<DockItem>(dock, ItemFields{.Title = L"Icon " + std::to_wstring(i)}), AddBack,
+            Save::No);
+  RunFollowUps(dock);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+
+  auto notices = [&] {
+    int n = 0;
+    while (PeekMessageW(&msg, dock.MainWindow(), WM_ZV_FOLLOWUPS, WM_ZV_FOLLOWUPS, PM_REMOVE)) {
+      ++n;
+      DispatchMessageW(&msg);
+    }
+    return n;
+  };
+  dock.Pending.Redraw = true;
+  for (int round = 0; round < 3; ++round)
+    for (auto& item : dock.Items)
+      if (item->Window()) SendMessageW(item->Window(), WM_NULL, 0, 0);
+  EXPECT_EQ(notices(), 1);
+  EXPECT_FALSE(dock.Pending.Redraw) << "the notice ran the follow-ups";
+
+  // Once they ran, the next wait posts again.
+  dock.Pending.Redraw = true;
+  for (auto& item : dock.Items)
+    if (item->Window()) SendMessageW(item->Window(), WM_NULL, 0, 0);
+  EXPECT_EQ(notices(), 1);
+  for (auto& item : dock.Items)
+    if (item->Window()) SendMessageW(item->Window(), WM_NULL, 0, 0);
+  EXPECT_EQ(notices(), 0) << "nothing waits, nothing is posted";
 }
 
 }  // namespace
