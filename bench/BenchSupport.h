@@ -2,6 +2,7 @@
 // registry key of their own for a dock, removed again at the end.
 #pragma once
 
+#include "app/Commands.h"
 #include "app/Dock.h"
 #include "support/TestSupport.h"
 
@@ -17,6 +18,15 @@ inline double NowMs() {
   QueryPerformanceFrequency(&f);
   QueryPerformanceCounter(&c);
   return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+// Runs `work` as the dock runs its frames and effect ticks: inside a message of its windows, with
+// the follow-ups carried out as the outermost message returns.
+template <class Work>
+void InsideDockMessage(Dock& dock, Work work) {
+  ++dock.WindowProcDepth;
+  work();
+  if (--dock.WindowProcDepth == 0) RunFollowUps(dock);
 }
 
 struct Spread {

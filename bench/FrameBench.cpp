@@ -136,11 +136,10 @@ Result Sweep(int count, int maxFrames, bool effects) {
       dock.Input = input;
       dock.Pointer.PointerPos = input.Pointer;
       dock.Pointer.MouseOver = dock.Pointer.PrevMouseOver = true;
-      // As in the dock, where frames and effect ticks run inside a message of its windows.
-      ++dock.WindowProcDepth;
-      RunFrame(dock, {.Force = force});
-      effectTicks();
-      if (--dock.WindowProcDepth == 0) RunFollowUps(dock);
+      InsideDockMessage(dock, [&] {
+        RunFrame(dock, {.Force = force});
+        effectTicks();
+      });
     };
     frameAt(origin, true);
     // The layout places the row itself (centred on the monitor): sweep the part of it that lies

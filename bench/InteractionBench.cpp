@@ -128,7 +128,7 @@ Result Run(int count, int maxFrames) {
       input.Now += ms;
       input.Pointer = p;
       const double t0 = NowMs();
-      RunFrame(dock, {.Poll = true});
+      InsideDockMessage(dock, [&] { RunFrame(dock, {.Poll = true}); });
       const double took = NowMs() - t0;
       Pump();
       return took;
