@@ -22,9 +22,16 @@
 bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save) {
   DockItem* placed = InsertItem(dock, std::move(item), mode);
   if (!placed) return false;
-  if (!placed->Temporary) LayoutSlots(dock, SlotMoves::Animate);
+  StatTimer timer(dock.Stats.FollowUpMs);
+  if (!placed->Temporary) {
+    ++dock.Stats.Layouts;
+    LayoutSlots(dock, SlotMoves::Animate);
+  }
   if (save == Save::Yes && !dock.SettingsLoading && !placed->Temporary) SaveSettings(dock);
-  if (!dock.LayoutSuspended) LowerItemWindow(dock, placed);
+  if (!dock.LayoutSuspended) {
+    ++dock.Stats.Restacks;
+    LowerItemWindow(dock, placed);
+  }
   RefreshRunning(dock, Redraw::Yes);
   if (placed->RecycleBin) UpdateRecycleBinPictures(dock);
   LoadDocklet(dock, *placed);

@@ -18,6 +18,7 @@
 #include "effects/EffectsState.h"
 #include "geometry/LayoutState.h"
 #include "items/ItemList.h"
+#include "items/StartStats.h"
 #include "output/FrameState.h"
 #include "pointer/PointerState.h"
 
@@ -164,6 +165,8 @@ struct Dock {
   // Frame output
   FrameState Frame;
   uint64_t LastTitle = 0;  // Version() of the label picture the title window shows; 0 none
+
+  StartStats Stats;  // what the start spent, for the start benchmark and the tests
 
   FollowUps Pending;
   int WindowProcDepth = 0;  // the dock's window procedures on the stack; follow-ups run at 0

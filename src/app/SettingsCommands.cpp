@@ -49,6 +49,7 @@ void RegisterToggleHotKey(Dock& dock) {
 }
 
 bool LoadSettings(Dock& dock, LoadOptions options) {
+  StatTimer timer(dock.Stats.LoadMs);
   const HKEY root = dock.Options.Storage.Root;
   bool useDefaults = options.UseDefaults;
   // 1. Nothing saves or animates while the settings are read; the windows stand at the normal
@@ -145,6 +146,8 @@ void BuildDefaultItems(Dock& dock) {
 }
 
 void SaveSettings(Dock& dock, SettingsTarget target) {
+  ++dock.Stats.Saves;
+  StatTimer timer(dock.Stats.SaveMs);
   const HKEY root = dock.Options.Storage.Root;
   SettingsStore store(dock.Options.Storage);
   store.SetBatch(true);

@@ -28,6 +28,8 @@ bool RunFrame(Dock& dock, FrameOptions options) {
     force = true;  // a dock hidden by a failed push tries again
   }
   ++dock.Frame.Stats.Frames;
+  ++dock.Stats.Frames;
+  StatTimer timer(dock.Stats.FrameMs);
   dock.Frame.Screen = VirtualScreen();
 
   LayFrame(dock);

@@ -42,18 +42,27 @@ DockItem::DockItem(Dock& dock, ItemFields fields) : Id(++g_lastItemId), Owner(&d
   FileName = std::move(fields.Image);
   Title = std::move(fields.Title);
   UseContext = fields.UseContext;  // before SetCommand, which may force it on
-  SetCommand(fields.Command);
+  {
+    StatTimer timer(dock.Stats.CommandMs);
+    SetCommand(fields.Command);
+  }
   Arguments = std::move(fields.Arguments);
   WorkingDirectory = std::move(fields.WorkingDirectory);
   ShowCmd = fields.ShowCmd;
   DockletFile = std::move(fields.DockletFile);
 
   if (!Temporary && !windowItem) {
-    IconImage = LoadDockImage(FileName);
-    if (DockletFile.empty() && !IconImage.IsValid()) IconImage = LoadDockImage(kUnknownIconPath);
+    {
+      StatTimer timer(dock.Stats.PictureMs);
+      ++dock.Stats.PictureDecodes;
+      IconImage = LoadDockImage(FileName);
+      if (DockletFile.empty() && !IconImage.IsValid()) IconImage = LoadDockImage(kUnknownIconPath);
+    }
     RenderItemLabel(*this);
   }
   if (!Temporary) {
+    StatTimer timer(dock.Stats.WindowMs);
+    ++dock.Stats.Items;
     ItemWindow.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kIconClass, L"", WS_POPUP, 0, 0, 8, 8,
                                      dock.MainWindow(), nullptr, GetModuleHandleW(nullptr), this));
     if (ItemWindow) {

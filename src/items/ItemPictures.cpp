@@ -6,7 +6,8 @@
 
 namespace {
 
-void EnsureDisplayImage(const Dock& dock, DockItem& item) {
+void EnsureDisplayImage(Dock& dock, DockItem& item) {
+  StatTimer timer(dock.Stats.PictureMs);
   if (!item.IconImage.IsValid())
     item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : item.FileName);
   if (!item.IconImage.IsValid()) return;
@@ -19,9 +20,12 @@ void EnsureDisplayImage(const Dock& dock, DockItem& item) {
 }  // namespace
 
 void RenderItemLabel(DockItem& item) {
-  const Dock& dock = *item.Owner;
-  // A new picture has a new version, so the title window never takes it for the one it shows.
-  item.LabelImage = RenderLabelPicture(item.Title, dock.Settings);
+  Dock& dock = *item.Owner;
+  {
+    // A new picture has a new version, so the title window never takes it for the one it shows.
+    StatTimer timer(dock.Stats.LabelMs);
+    item.LabelImage = RenderLabelPicture(item.Title, dock.Settings);
+  }
   EnsureDisplayImage(dock, item);
 }
 

@@ -26,20 +26,27 @@ constexpr const wchar_t* kSlotSuffixes[] = {L"-FileName",  L"-FileName2",       
 int StoredItemCount(SettingsStore& store) { return std::clamp(store.ReadInt(L"count", 0), 0, kMaxStoredItems); }
 
 std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, SettingsStore& store, int n) {
-  if (store.ReadInt(Slot(n, L"-IsSeparator"), 0) != 0) return CreateSpecialItem(dock, {.Separator = true});
+  double started = StatClockMs();
+  if (store.ReadInt(Slot(n, L"-IsSeparator"), 0) != 0) {
+    dock.Stats.ReadMs += StatClockMs() - started;
+    return CreateSpecialItem(dock, {.Separator = true});
+  }
   int showCmd = store.ReadInt(Slot(n, L"-ShowCmd"), 0);
   if (showCmd < 0 || showCmd > 2) showCmd = 0;
-  auto item = std::make_unique<DockItem>(dock, ItemFields{
-                                                   .Image = store.ReadString(Slot(n, L"-FileName"), L""),
-                                                   .Title = store.ReadString(Slot(n, L"-Title"), L""),
-                                                   .Command = store.ReadString(Slot(n, L"-Command"), L""),
-                                                   .UseContext = store.ReadInt(Slot(n, L"-UseContext"), 0) != 0,
-                                                   .Arguments = store.ReadString(Slot(n, L"-Arguments"), L""),
-                                                   .WorkingDirectory = store.ReadString(Slot(n, L"-WorkingDirectory"), L""),
-                                                   .ShowCmd = showCmd,
-                                                   .DockletFile = store.ReadString(Slot(n, L"-DockletFile"), L""),
-                                               });
-  item->FileName2 = store.ReadString(Slot(n, L"-FileName2"), L"");
+  ItemFields fields{
+      .Image = store.ReadString(Slot(n, L"-FileName"), L""),
+      .Title = store.ReadString(Slot(n, L"-Title"), L""),
+      .Command = store.ReadString(Slot(n, L"-Command"), L""),
+      .UseContext = store.ReadInt(Slot(n, L"-UseContext"), 0) != 0,
+      .Arguments = store.ReadString(Slot(n, L"-Arguments"), L""),
+      .WorkingDirectory = store.ReadString(Slot(n, L"-WorkingDirectory"), L""),
+      .ShowCmd = showCmd,
+      .DockletFile = store.ReadString(Slot(n, L"-DockletFile"), L""),
+  };
+  std::wstring image2 = store.ReadString(Slot(n, L"-FileName2"), L"");
+  dock.Stats.ReadMs += StatClockMs() - started;
+  auto item = std::make_unique<DockItem>(dock, std::move(fields));
+  item->FileName2 = std::move(image2);
   if (!item->IsDocklet && !item->IconImage.IsValid()) {
     item->IconImage = LoadDockImage(kUnknownIconPath);
     RenderItemLabel(*item);
