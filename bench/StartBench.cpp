@@ -79,7 +79,7 @@ void Drain() {
 }
 
 struct Run {
-  double startMs = 0, cpuMs = 0, quitMs = 0;
+  double startMs = 0, cpuMs = 0, quitMs = 0, quitSave = 0;
   int shown = 0;
   StartStats stats;
 };
@@ -97,6 +97,7 @@ Run StartAndQuit(const BenchDockFolder& place, const DockOptions& options) {
   (void)place;
   const double q0 = NowMs();
   QuitDock();
+  run.quitSave = NowMs() - q0;
   Drain();
   dock.reset();
   run.quitMs = NowMs() - q0;
@@ -112,9 +113,9 @@ void Report(const char* where, int count, const std::vector<Run>& runs) {
   }
   const Spread s = SpreadOf(starts), q = SpreadOf(quits), c = SpreadOf(cpus);
   std::printf("%-9s %5d items, %d runs: start to every icon shown median %7.1f ms (worst %7.1f), processor %7.1f ms "
-              "(%.2f ms an item); quit median %6.1f ms (worst %6.1f); shown %d\n",
+              "(%.2f ms an item); quit median %6.1f ms (worst %6.1f, the quit's save %.1f); shown %d\n",
               where, count, static_cast<int>(runs.size()), s.median, s.worst, c.median, c.median / count, q.median,
-              q.worst, runs.back().shown);
+              q.worst, runs.back().quitSave, runs.back().shown);
   // Where the time goes, per item (the run with the median start).
   const Run* mid = &runs.front();
   for (const Run& r : runs)

@@ -14,10 +14,12 @@
 #include "base/Names.h"
 #include "config/Language.h"
 #include "config/Settings.h"
+#include "config/SettingsStore.h"
 #include "config/Storage.h"
 #include "effects/EffectsState.h"
 #include "geometry/LayoutState.h"
 #include "items/ItemList.h"
+#include "items/ItemPictures.h"
 #include "items/StartStats.h"
 #include "output/FrameState.h"
 #include "pointer/PointerState.h"
@@ -139,6 +141,13 @@ struct Dock {
   SkinState Skin;
   bool SettingsLoading = false;
   bool LayoutSuspended = false;
+  // The item list is being built by the load: AddItem leaves the layout, the running state and
+  // the Recycle Bin pictures to the load's end, and items of the same picture share its reading.
+  bool ItemsLoading = false;
+  PictureMemo LoadPictures;
+  // The stored list was not read to its end (a quit came first): saves leave it as stored.
+  bool PartialList = false;
+  std::vector<PendingWrite> QuitSave;  // what the save at the quit wrote
 
   // Geometry and placement
   RECT MonitorRect{0, 0, 0, 0};
