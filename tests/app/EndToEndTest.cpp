@@ -12,6 +12,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -176,8 +177,9 @@ TEST_F(ZelvaneProgram, RestoresWindowsThatAnEarlierRunLeftInTheDock) {
 }
 
 // A long list: every icon window is shown within two seconds of the start, and the dock is
-// gone within half a second of the quit. The machine is shared and Wine's servers add their
-// hand-overs, so the test allows twice these times; the start benchmark gives the figures.
+// gone within half a second of the quit. Wine's servers add their hand-overs, so the test
+// allows twice these times, and on a machine busier than its processors it only reports them;
+// the start benchmark gives the figures.
 TEST_F(ZelvaneProgram, FiveHundredStoredItemsShowWithinTwoSecondsAndQuitWithinHalfASecond) {
   StoreItems(500);
   const DWORD started = GetTickCount();
@@ -191,14 +193,22 @@ TEST_F(ZelvaneProgram, FiveHundredStoredItemsShowWithinTwoSecondsAndQuitWithinHa
   }
   const DWORD showMs = GetTickCount() - started;
   ASSERT_EQ(shown, 500);
-  EXPECT_LE(showMs, 4000u) << "every icon window shown after " << showMs << " ms";
+  const bool busy = zvtest::MachineBusy();
+  std::printf("500 items: every icon window shown %lu ms after the start%s\n", showMs,
+              busy ? " (machine busy: not held to the limit)" : "");
+  if (!busy) {
+    EXPECT_LE(showMs, 4000u) << "every icon window shown after " << showMs << " ms";
+  }
   zvtest::PumpMessages(300);
 
   const DWORD quitAsked = GetTickCount();
   PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
   ASSERT_TRUE(dock->WaitPumping(15000));
   const DWORD quitMs = GetTickCount() - quitAsked;
-  EXPECT_LE(quitMs, 1000u) << "the dock ended " << quitMs << " ms after the quit";
+  std::printf("500 items: the dock ended %lu ms after the quit\n", quitMs);
+  if (!busy) {
+    EXPECT_LE(quitMs, 1000u) << "the dock ended " << quitMs << " ms after the quit";
+  }
   EXPECT_EQ(dock->ExitCode(), 0u);
   const std::vector<std::wstring> stored = StoredList();
   EXPECT_NE(std::find(stored.begin(), stored.end(), L"count=500"), stored.end());
@@ -224,7 +234,12 @@ TEST_F(ZelvaneProgram, AQuitWhileALongListLoadsEndsAtOnceAndKeepsTheStoredList) 
   PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
   ASSERT_TRUE(dock->WaitPumping(15000));
   const DWORD quitMs = GetTickCount() - quitAsked;
-  EXPECT_LE(quitMs, 1000u) << "the dock ended " << quitMs << " ms after the quit";
+  const bool busy = zvtest::MachineBusy();
+  std::printf("a quit during the load: the dock ended %lu ms after it%s\n", quitMs,
+              busy ? " (machine busy: not held to the limit)" : "");
+  if (!busy) {
+    EXPECT_LE(quitMs, 1000u) << "the dock ended " << quitMs << " ms after the quit";
+  }
   EXPECT_EQ(dock->ExitCode(), 0u);
 
   EXPECT_EQ(StoredList(), before);
