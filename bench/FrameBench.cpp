@@ -1,6 +1,7 @@
-// RunFrame during a pointer sweep at full zoom, with 12, 50 and 200 items: time per frame
+// RunFrame during a pointer sweep at full zoom, with 12, 50, 200 and 500 items: time per frame
 // (median, 95th percentile), compositions and pushes per frame, and how the cost grows with
-// the item count. The pushes go to real layered windows.
+// the item count. The pushes go to real layered windows. A row of 500 items is held to the
+// same targets as one of 12.
 //
 // Run it with `bash scripts/bench.sh frame`, which gives it a display and a Wine prefix of its
 // own and runs it twice (see bench/README.md). "cpu" is the processor time the frame's thread
@@ -209,7 +210,7 @@ int main(int argc, char** argv) {
     std::printf("%6s %7s %9s %9s %9s %9s %9s | per frame: %6s %6s %6s %7s %7s\n", "items", "frames", "median", "p95",
                 "mean", "worst", "cpu", "icons", "backgr", "title", "moves", "pushes");
     std::vector<Result> results;
-    for (int count : {12, 50, 200}) {
+    for (int count : {12, 50, 200, 500}) {
       const Result r = Sweep(count, maxFrames, false);
       results.push_back(r);
       std::printf("%6d %7d %7.3fms %7.3fms %7.3fms %7.3fms %7.3fms |            %6.2f %6.2f %6.2f %7.2f %7.2f\n",
@@ -229,6 +230,9 @@ int main(int argc, char** argv) {
     }
     std::printf("targets at 12 items (median below 4 ms, 95th percentile below 8 ms): %s\n",
                 small.median < 4.0 && small.p95 < 8.0 ? "met" : "missed");
+    const Result& large = results.back();
+    std::printf("the same targets at %d items: %s\n", large.items,
+                large.median < 4.0 && large.p95 < 8.0 ? "met" : "missed");
     std::printf("\nThe same sweep with an attention bounce and a poof playing (their redraws in the frame):\n");
     for (int count : {12, 50, 200}) {
       const Result r = Sweep(count, maxFrames, true);

@@ -2,7 +2,7 @@
 # Builds Zelvane and runs its benchmarks under Wine, each on a private Xvfb display (without a
 # compositor) with a Wine prefix of its own. Ends every process it started.
 #
-#   bash scripts/bench.sh [frame|interaction|images|menu|all] [--frames N] [--loads N]
+#   bash scripts/bench.sh [frame|interaction|images|menu|start|all] [--frames N] [--loads N] [--runs N]
 #
 # The frame and interaction benchmarks run twice:
 #   - "as scheduled": the machine places the processes on its processors as it likes;
@@ -19,12 +19,14 @@ export ZV_BUILD_DIR="$BUILD"
 what=all
 frames=600
 loads=200
+runs=3
 while [ $# -gt 0 ]; do
   case "$1" in
-    frame|interaction|images|menu|all) what="$1" ;;
+    frame|interaction|images|menu|start|all) what="$1" ;;
     --frames) frames="$2"; shift ;;
     --loads) loads="$2"; shift ;;
-    *) echo "usage: bash scripts/bench.sh [frame|interaction|images|menu|all] [--frames N] [--loads N]" >&2; exit 2 ;;
+    --runs) runs="$2"; shift ;;
+    *) echo "usage: bash scripts/bench.sh [frame|interaction|images|menu|start|all] [--frames N] [--loads N] [--runs N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -65,6 +67,14 @@ if [ "$what" = interaction ] || [ "$what" = all ]; then
   echo
   echo "== drag and slide, display server, Wine server and benchmark on one processor"
   run_session 0 "$BUILD/bench/zv_bench_interaction.exe" "$frames"
+fi
+if [ "$what" = start ] || [ "$what" = all ]; then
+  echo
+  echo "== start and quit with many items, as scheduled"
+  run_session "" "$BUILD/bench/zv_bench_start.exe" "$runs"
+  echo
+  echo "== start and quit with many items, display server, Wine server and benchmark on one processor"
+  run_session 0 "$BUILD/bench/zv_bench_start.exe" "$runs"
 fi
 if [ "$what" = menu ] || [ "$what" = all ]; then
   echo

@@ -22,13 +22,36 @@
 bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save) {
   DockItem* placed = InsertItem(dock, std::move(item), mode);
   if (!placed) return false;
-  if (!placed->Temporary) LayoutSlots(dock, SlotMoves::Animate);
+  StatTimer timer(dock.Stats.FollowUpMs);
+  // While the load builds the list, it lays out and refreshes once at its end.
+  const bool loading = dock.ItemsLoading;
+  if (!placed->Temporary && !loading) {
+    ++dock.Stats.Layouts;
+    LayoutSlots(dock, SlotMoves::Animate);
+  }
   if (save == Save::Yes && !dock.SettingsLoading && !placed->Temporary) SaveSettings(dock);
-  if (!dock.LayoutSuspended) LowerItemWindow(dock, placed);
-  RefreshRunning(dock, Redraw::Yes);
-  if (placed->RecycleBin) UpdateRecycleBinPictures(dock);
+  if (!dock.LayoutSuspended) {
+    ++dock.Stats.Restacks;
+    LowerItemWindow(dock, placed);
+  }
+  if (!loading) {
+    RefreshRunning(dock, Redraw::Yes);
+    if (placed->RecycleBin) UpdateRecycleBinPictures(dock);
+  }
   LoadDocklet(dock, *placed);
   return true;
+}
+
+bool QuitWaiting(const Dock& dock) {
+  if (dock.Quitting) return true;
+  // Posted messages only: a message sent meanwhile waits, as it would without this look.
+  constexpr UINT kPosted = PM_NOREMOVE | PM_QS_POSTMESSAGE;
+  MSG msg;
+  if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, kPosted)) return true;
+  HWND main = dock.MainWindow();
+  if (!main) return false;
+  if (PeekMessageW(&msg, main, WM_CLOSE, WM_CLOSE, kPosted)) return true;
+  return PeekMessageW(&msg, main, WM_COMMAND, WM_COMMAND, kPosted) && LOWORD(msg.wParam) == CMD_QUIT;
 }
 
 std::unique_ptr<DockItem> UnlinkItem(Dock& dock, DockItem* item) {

@@ -29,6 +29,9 @@ void PutBackDraggedItem(Dock& dock);
 void CancelPress(Dock& dock);
 // The one orderly way out: saves once and posts the quit message (exit code 0).
 void QuitDock();
+// A quit is on its way: the dock is quitting, or a quit command, a close or the quit message
+// waits in the queue (left there for the message loop).
+bool QuitWaiting(const Dock& dock);
 // Carries out what code below asked for: items that left the list give their windows back and
 // go, the never-empty rule, a save, a frame; timer 3 follows the move animation.
 void RunFollowUps(Dock& dock);

@@ -49,6 +49,7 @@ int Dock::Ask(const std::wstring& text, const std::wstring& caption, UINT type) 
 }
 
 void Dock::Start() {
+  const double started = StatClockMs();
   Started = true;
   g_Dock = this;
   CaptureInput();
@@ -116,6 +117,7 @@ void Dock::Start() {
   RunFrame(*this, {.Poll = true});
   RunFrame(*this, {});
   RunFollowUps(*this);
+  Stats.StartMs = StatClockMs() - started;
 }
 
 void Dock::Teardown() {

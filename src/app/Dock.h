@@ -14,10 +14,13 @@
 #include "base/Names.h"
 #include "config/Language.h"
 #include "config/Settings.h"
+#include "config/SettingsStore.h"
 #include "config/Storage.h"
 #include "effects/EffectsState.h"
 #include "geometry/LayoutState.h"
 #include "items/ItemList.h"
+#include "items/ItemPictures.h"
+#include "items/StartStats.h"
 #include "output/FrameState.h"
 #include "pointer/PointerState.h"
 
@@ -138,6 +141,13 @@ struct Dock {
   SkinState Skin;
   bool SettingsLoading = false;
   bool LayoutSuspended = false;
+  // The item list is being built by the load: AddItem leaves the layout, the running state and
+  // the Recycle Bin pictures to the load's end, and items of the same picture share its reading.
+  bool ItemsLoading = false;
+  PictureMemo LoadPictures;
+  // The stored list was not read to its end (a quit came first): saves leave it as stored.
+  bool PartialList = false;
+  std::vector<PendingWrite> QuitSave;  // what the save at the quit wrote
 
   // Geometry and placement
   RECT MonitorRect{0, 0, 0, 0};
@@ -164,6 +174,8 @@ struct Dock {
   // Frame output
   FrameState Frame;
   uint64_t LastTitle = 0;  // Version() of the label picture the title window shows; 0 none
+
+  StartStats Stats;  // what the start spent, for the start benchmark and the tests
 
   FollowUps Pending;
   int WindowProcDepth = 0;  // the dock's window procedures on the stack; follow-ups run at 0

@@ -18,6 +18,9 @@
 
 namespace {
 
+// How often the load of a long list looks for a quit: every few items, a few milliseconds.
+constexpr int kQuitLookEvery = 8;
+
 // Applies what the settings read hands over: the live setters, the language, the hot key.
 void ApplyRead(Dock& dock, const SettingDef& def, int value) {
   if (def.Rule == SettingRule::Language) {
@@ -49,6 +52,7 @@ void RegisterToggleHotKey(Dock& dock) {
 }
 
 bool LoadSettings(Dock& dock, LoadOptions options) {
+  StatTimer timer(dock.Stats.LoadMs);
   const HKEY root = dock.Options.Storage.Root;
   bool useDefaults = options.UseDefaults;
   // 1. Nothing saves or animates while the settings are read; the windows stand at the normal
@@ -119,13 +123,27 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
   } else {
     // 5.
     for (int i = 0; i < 2; ++i) AddItem(dock, CreateEndCap(dock), AddBack, Save::No);
-    // 6. A missing, zero or negative "count" means nothing is stored.
-    const int count = StoredItemCount(store);
+    // 6. The list is read in one go; it ends at its "count" or at the last slot stored,
+    // whichever comes first, and nothing stored means the default set. Layout and the running
+    // state wait for the end of the load, and items of one picture share its reading.
+    const StoredValues stored = store.ReadAll();
+    const int count = StoredItemCount(stored);
+    dock.ItemsLoading = true;
+    dock.LoadPictures.On = true;
     if (count == 0) {
       BuildDefaultItems(dock);
     } else {
-      for (int i = 0; i < count; ++i) AddItem(dock, ReadStoredItem(dock, store, i), AddBack, Save::No);
+      for (int i = 0; i < count; ++i) {
+        // A quit asked for meanwhile ends the reading here, and the stored list stays as it is.
+        if (i % kQuitLookEvery == 0 && QuitWaiting(dock)) {
+          dock.PartialList = true;
+          break;
+        }
+        AddItem(dock, ReadStoredItem(dock, stored, i), AddBack, Save::No);
+      }
     }
+    dock.ItemsLoading = false;
+    dock.LoadPictures = PictureMemo{};
   }
   // 8.
   ApplyZOrder(dock, zOrderMode, Setting::Store);
@@ -145,6 +163,8 @@ void BuildDefaultItems(Dock& dock) {
 }
 
 void SaveSettings(Dock& dock, SettingsTarget target) {
+  ++dock.Stats.Saves;
+  StatTimer timer(dock.Stats.SaveMs);
   const HKEY root = dock.Options.Storage.Root;
   SettingsStore store(dock.Options.Storage);
   store.SetBatch(true);
@@ -157,6 +177,14 @@ void SaveSettings(Dock& dock, SettingsTarget target) {
   store.SetKey(root, kSettingsKey);
   if (target == SettingsTarget::IniFile || SettingsFileExists()) store.SetIniFile(kSettingsIni);
   WriteSettings(store, dock.Settings, dock.Skin.ThemeName, GetLanguageId(dock.Language));
-  if (SaveItems(dock, store))
+  // A list read only in part (a quit came first) is not written over the stored one.
+  if (!dock.PartialList && SaveItems(dock, store))
     for (DockItem* item : SavedOrder(dock)) SaveDocklet(dock, *item);
+  // The teardown saves again after the quit's save: the same writes are not made twice.
+  if (dock.Quitting) {
+    if (store.Queue() == dock.QuitSave)
+      store.ForgetQueue();
+    else
+      dock.QuitSave = store.Queue();
+  }
 }  // the store commits here

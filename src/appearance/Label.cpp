@@ -50,8 +50,13 @@ Gdiplus::Color LabelColor(COLORREF colour, int opacity) {
 // Em size in pixels from the stored size (a negative point size); a positive value is read as
 // the same size, and absurd sizes are held to what a label can sensibly show.
 float LabelEmSize(int fontSize) {
-  int dpi = 96;
-  if (WindowDC screen(nullptr); screen) dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+  // The screen's resolution as this program sees it never changes while it runs: asked once,
+  // not for every label of a long list.
+  static int dpi = 0;
+  if (dpi <= 0) {
+    if (WindowDC screen(nullptr); screen) dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    if (dpi <= 0) dpi = 96;
+  }
   int em = -MulDiv(fontSize, dpi, 72);
   if (em < 0) em = -em;
   if (em < 1) em = 1;

@@ -165,6 +165,16 @@ std::optional<std::wstring> IniDocument::Find(const std::wstring& section, const
   return std::nullopt;
 }
 
+std::vector<std::pair<std::wstring, std::wstring>> IniDocument::Values(const std::wstring& section) const {
+  std::vector<std::pair<std::wstring, std::wstring>> values;
+  const Section* s = FindSection(section);
+  if (!s) return values;
+  std::wstring k, v;
+  for (const auto& line : s->Lines)
+    if (KeyValue(line, k, v)) values.emplace_back(k, v);
+  return values;
+}
+
 void IniDocument::SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
   Section* s = FindSection(section);
   if (!s) {

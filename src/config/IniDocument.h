@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IniDocument {
@@ -24,6 +25,8 @@ public:
   // The value of key in section (names compared without regard to case, blanks around the key
   // and the value dropped, the value otherwise verbatim, quotes included); nothing when missing.
   std::optional<std::wstring> Find(const std::wstring& section, const std::wstring& key) const;
+  // Every key and value of the section, in file order (blanks dropped as by Find).
+  std::vector<std::pair<std::wstring, std::wstring>> Values(const std::wstring& section) const;
   // Sets key in section, appending the section or the line when missing.
   void SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& value);
   void DeleteValue(const std::wstring& section, const std::wstring& key);

@@ -51,7 +51,43 @@ void DeleteRegistry(HKEY root, const std::wstring& path, const std::wstring& nam
   RegDeleteValueW(key.get(), name.c_str());
 }
 
+// Registry data as text, whatever its type: its characters up to the first zero.
+std::wstring RegistryDataText(const BYTE* data, size_t size) {
+  std::wstring text;
+  for (size_t i = 0; i + 1 < size; i += 2) {
+    const wchar_t c = static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+std::wstring UpperName(const std::wstring& name) {
+  std::wstring upper = name;
+  if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  return upper;
+}
+
 }  // namespace
+
+void StoredValues::Add(const std::wstring& name, std::wstring value) {
+  values_.try_emplace(UpperName(name), std::move(value));
+}
+
+const std::wstring* StoredValues::Find(const std::wstring& name) const {
+  const auto it = values_.find(UpperName(name));
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+std::wstring StoredValues::ReadString(const std::wstring& name, const std::wstring& def) const {
+  const std::wstring* value = Find(name);
+  return value && !value->empty() ? *value : def;
+}
+
+int StoredValues::ReadInt(const std::wstring& name, int def) const {
+  const std::wstring* value = Find(name);
+  return value && !value->empty() ? ParseDecimal(*value) : def;
+}
 
 bool ReadRegistryText(HKEY root, const std::wstring& path, const std::wstring& name, std::wstring& text) {
   HKEY raw = nullptr;
@@ -72,12 +108,7 @@ bool ReadRegistryText(HKEY root, const std::wstring& path, const std::wstring& n
   }
   // Whatever its type, the data is read as characters up to the first zero.
   if (data.size() % 2) data.push_back(0);
-  text.clear();
-  for (size_t i = 0; i + 1 < data.size(); i += 2) {
-    const wchar_t c = static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
-    if (c == 0) break;
-    text.push_back(c);
-  }
+  text = RegistryDataText(data.data(), data.size());
   return true;
 }
 
@@ -124,6 +155,38 @@ int SettingsStore::ReadInt(const std::wstring& name, int def) {
   return text.empty() ? def : ParseDecimal(text);
 }
 
+StoredValues SettingsStore::ReadAll() {
+  StoredValues all;
+  if (defaultsOnly_) return all;
+  if (!iniFile_.empty()) {
+    for (auto& [name, value] : CachedIni().Values(path_)) all.Add(name, std::move(value));
+    return all;
+  }
+  HKEY raw = nullptr;
+  if (RegOpenKeyExW(root_, RegistryPath(path_).c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS) return all;
+  UniqueRegKey key(raw);
+  DWORD longestName = 0, longestData = 0;
+  RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName, &longestData,
+                   nullptr, nullptr);
+  std::vector<wchar_t> name(static_cast<size_t>(longestName) + 2);
+  std::vector<BYTE> data(static_cast<size_t>(longestData) + 4);
+  for (DWORD index = 0, grown = 0;;) {
+    DWORD nameLength = static_cast<DWORD>(name.size()), size = static_cast<DWORD>(data.size());
+    const LSTATUS status =
+        RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, nullptr, data.data(), &size);
+    if (status == ERROR_MORE_DATA && grown++ < 8) {
+      // A value written since the sizes were asked for: room for it, and the same index again.
+      name.resize(name.size() * 2 + MAX_PATH);
+      data.resize(std::max<size_t>(data.size() * 2, static_cast<size_t>(size) + 4));
+      continue;
+    }
+    if (status != ERROR_SUCCESS) break;
+    all.Add(std::wstring(name.data(), nameLength), RegistryDataText(data.data(), size));
+    ++index;
+  }
+  return all;
+}
+
 void SettingsStore::WriteString(const std::wstring& name, const std::wstring& value) {
   PendingWrite w{root_, path_, name, value, false, iniFile_};
   if (batch_)
@@ -166,15 +229,36 @@ void SettingsStore::Commit() {
   // Registry operations run in queue order; INI writes are gathered per section (deletes are
   // dropped: the section is rewritten whole, so a key not written is gone anyway).
   std::map<std::wstring, std::vector<const PendingWrite*>> sections;
+  // Writes in a row to one registry key go through one opening of it.
+  UniqueRegKey open;
+  HKEY openRoot = nullptr;
+  std::wstring openPath;
   for (const auto& w : queue_) {
     root_ = w.Root;
     path_ = w.Path;
     iniFile_ = w.IniFile;
-    if (w.IniFile.empty())
+    if (!w.IniFile.empty()) {
+      if (!w.IsDelete) sections[w.Path].push_back(&w);
+      continue;
+    }
+    if (w.IsDelete) {
       Execute(w);
-    else if (!w.IsDelete)
-      sections[w.Path].push_back(&w);
+      continue;
+    }
+    const std::wstring path = RegistryPath(w.Path);
+    if (!open || openRoot != w.Root || openPath != path) {
+      HKEY raw = nullptr;
+      open.reset();
+      if (RegCreateKeyExW(w.Root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw, nullptr) == ERROR_SUCCESS)
+        open.reset(raw);
+      openRoot = w.Root;
+      openPath = path;
+    }
+    if (open)
+      RegSetValueExW(open.get(), w.Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(w.Value.c_str()),
+                     static_cast<DWORD>((w.Value.size() + 1) * sizeof(wchar_t)));
   }
+  open.reset();
   // Each file is read once, gets its sections in ascending order of name, and is replaced once.
   std::vector<std::pair<std::wstring, IniDocument>> files;
   std::vector<bool> readable;

@@ -10,7 +10,27 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+// The values of one key or section read at once, found by name without regard to case. A read
+// answers as the store's own would: an empty value gives the default, numbers are decimal.
+class StoredValues {
+public:
+  void Add(const std::wstring& name, std::wstring value);  // the first value of a name stays
+  const std::wstring* Find(const std::wstring& name) const;  // null when missing
+  std::wstring ReadString(const std::wstring& name, const std::wstring& def) const;
+  int ReadInt(const std::wstring& name, int def) const;
+  // Every name, in upper case.
+  template <class Fn>
+  void ForEachName(Fn fn) const {
+    for (const auto& [name, value] : values_) fn(name);
+  }
+  size_t Size() const { return values_.size(); }
+
+private:
+  std::unordered_map<std::wstring, std::wstring> values_;  // by the name in upper case
+};
 
 struct PendingWrite {
   HKEY Root = nullptr;
@@ -19,6 +39,7 @@ struct PendingWrite {
   std::wstring Value;
   bool IsDelete = false;
   std::wstring IniFile;  // empty: the registry
+  bool operator==(const PendingWrite&) const = default;
 };
 
 class SettingsStore {
@@ -44,9 +65,15 @@ public:
   void WriteString(const std::wstring& name, const std::wstring& value);
   void WriteInt(const std::wstring& name, int value);
   void DeleteValue(const std::wstring& name);
+  // Every value of the current key (or section) in one reading; none when it is missing, and
+  // none with DefaultsOnly, so every read of them gives its default.
+  StoredValues ReadAll();
 
   // Carries out the queue now and empties it; batch mode ends.
   void Commit();
+  // The writes and deletes queued so far, in order; forgetting them writes nothing.
+  const std::vector<PendingWrite>& Queue() const { return queue_; }
+  void ForgetQueue() { queue_.clear(); }
 
 private:
   std::wstring RegistryPath(const std::wstring& path) const { return location_.RegistryPrefix + path; }

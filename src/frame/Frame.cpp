@@ -28,6 +28,8 @@ bool RunFrame(Dock& dock, FrameOptions options) {
     force = true;  // a dock hidden by a failed push tries again
   }
   ++dock.Frame.Stats.Frames;
+  ++dock.Stats.Frames;
+  StatTimer timer(dock.Stats.FrameMs);
   // Read once and again after a display change: every reading of the screen's size is a check
   // of the system's display list, three requests to the Wine server each.
   if (IsRectEmpty(&dock.Frame.Screen)) dock.Frame.Screen = VirtualScreen();

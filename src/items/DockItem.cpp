@@ -26,6 +26,14 @@ void MakeChildStyle(HWND w) {
   ShowWindow(w, SW_SHOWNOACTIVATE);
 }
 
+// The Recycle Bin's shell path, asked of the shell once (every item's command is compared with
+// it, and the shell takes about two milliseconds to answer); asked again while it is unknown.
+const std::wstring& RecycleBinPath() {
+  static std::wstring path;
+  if (path.empty()) path = SpecialFolderPath(CSIDL_BITBUCKET);
+  return path;
+}
+
 }  // namespace
 
 DockItem::DockItem(Dock& dock, ItemFields fields) : Id(++g_lastItemId), Owner(&dock) {
@@ -42,19 +50,23 @@ DockItem::DockItem(Dock& dock, ItemFields fields) : Id(++g_lastItemId), Owner(&d
   FileName = std::move(fields.Image);
   Title = std::move(fields.Title);
   UseContext = fields.UseContext;  // before SetCommand, which may force it on
-  SetCommand(fields.Command);
+  {
+    StatTimer timer(dock.Stats.CommandMs);
+    SetCommand(fields.Command);
+  }
   Arguments = std::move(fields.Arguments);
   WorkingDirectory = std::move(fields.WorkingDirectory);
   ShowCmd = fields.ShowCmd;
   DockletFile = std::move(fields.DockletFile);
 
-  if (!Temporary && !windowItem) {
-    IconImage = LoadDockImage(FileName);
-    if (DockletFile.empty() && !IconImage.IsValid()) IconImage = LoadDockImage(kUnknownIconPath);
-    RenderItemLabel(*this);
-  }
+  if (!Temporary && !windowItem) MakeItemPictures(*this);
   if (!Temporary) {
-    ItemWindow.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kIconClass, L"", WS_POPUP, 0, 0, 8, 8,
+    StatTimer timer(dock.Stats.WindowMs);
+    ++dock.Stats.Items;
+    // Made beside the desktop, off every monitor: the window system shows nothing there, and
+    // the first frame brings the icons that lie on the screen to their places.
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) - 64, y = GetSystemMetrics(SM_YVIRTUALSCREEN) - 64;
+    ItemWindow.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kIconClass, L"", WS_POPUP, x, y, 8, 8,
                                      dock.MainWindow(), nullptr, GetModuleHandleW(nullptr), this));
     if (ItemWindow) {
       DropTarget = DropTargetRegistration(ItemWindow.get(), ShellIdListFormat(), DROPEFFECT_COPY);
@@ -92,7 +104,7 @@ void DockItem::operator delete(void* memory, std::size_t size) {
 
 bool DockItem::SetCommand(const std::wstring& command) {
   Command = command;
-  const std::wstring bin = SpecialFolderPath(CSIDL_BITBUCKET);
+  const std::wstring& bin = RecycleBinPath();
   if (Command == L"[RecycleBin]") Command = bin;
   if (!bin.empty() && Command == bin) {
     RecycleBin = true;

@@ -6,7 +6,8 @@
 
 namespace {
 
-void EnsureDisplayImage(const Dock& dock, DockItem& item) {
+void EnsureDisplayImage(Dock& dock, DockItem& item) {
+  StatTimer timer(dock.Stats.PictureMs);
   if (!item.IconImage.IsValid())
     item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : item.FileName);
   if (!item.IconImage.IsValid()) return;
@@ -16,12 +17,42 @@ void EnsureDisplayImage(const Dock& dock, DockItem& item) {
   if (target != SizeI{w, h}) item.DisplayImage.Resize(target.cx, target.cy);
 }
 
+void RenderLabel(Dock& dock, DockItem& item) {
+  // A new picture has a new version, so the title window never takes it for the one it shows.
+  StatTimer timer(dock.Stats.LabelMs);
+  item.LabelImage = RenderLabelPicture(item.Title, dock.Settings);
+}
+
 }  // namespace
 
+void MakeItemPictures(DockItem& item) {
+  Dock& dock = *item.Owner;
+  PictureMemo& memo = dock.LoadPictures;
+  const bool shared = memo.On && item.DockletFile.empty();
+  const auto key = std::make_pair(item.FileName, static_cast<int>(dock.Settings.IconMax));
+  if (shared) {
+    if (const auto it = memo.Display.find(key); it != memo.Display.end()) {
+      {
+        StatTimer timer(dock.Stats.PictureMs);
+        item.DisplayImage.Assign(it->second);
+      }
+      RenderLabel(dock, item);
+      return;
+    }
+  }
+  {
+    StatTimer timer(dock.Stats.PictureMs);
+    ++dock.Stats.PictureDecodes;
+    item.IconImage = LoadDockImage(item.FileName);
+    if (item.DockletFile.empty() && !item.IconImage.IsValid()) item.IconImage = LoadDockImage(kUnknownIconPath);
+  }
+  RenderItemLabel(item);
+  if (shared && item.DisplayImage.IsValid()) memo.Display.emplace(key, item.DisplayImage);
+}
+
 void RenderItemLabel(DockItem& item) {
-  const Dock& dock = *item.Owner;
-  // A new picture has a new version, so the title window never takes it for the one it shows.
-  item.LabelImage = RenderLabelPicture(item.Title, dock.Settings);
+  Dock& dock = *item.Owner;
+  RenderLabel(dock, item);
   EnsureDisplayImage(dock, item);
 }
 

@@ -4,6 +4,8 @@
 #include "appearance/ImageLoader.h"
 #include "base/ShellNames.h"
 #include "config/Language.h"
+#include "config/IniDocument.h"
+#include "config/IniFile.h"
 #include "config/SettingsStore.h"
 #include "items/ItemList.h"
 #include "items/ItemPictures.h"
@@ -21,26 +23,73 @@ constexpr const wchar_t* kSlotSuffixes[] = {L"-FileName",  L"-FileName2",       
                                             L"-Arguments", L"-WorkingDirectory", L"-ShowCmd", L"-IsSeparator",
                                             L"-UseContext", L"-DockletFile"};
 
+// The slot a stored name belongs to: digits, then one of the ten suffixes; -1 for any other name.
+int SlotOf(const std::wstring& name) {
+  size_t i = 0;
+  int slot = 0;
+  while (i < name.size() && name[i] >= L'0' && name[i] <= L'9') {
+    if (i >= 9) return -1;  // no list reaches a slot this far out
+    slot = slot * 10 + (name[i++] - L'0');
+  }
+  if (i == 0) return -1;
+  const std::wstring suffix = name.substr(i);
+  for (const wchar_t* known : kSlotSuffixes)
+    if (SameIniName(suffix, known)) return slot;
+  return -1;
+}
+
+// Decimal digits with nothing after them but blanks; blanks and a sign before them.
+bool PlainNumber(const std::wstring& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) ++i;
+  const size_t digits = i;
+  while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') ++i;
+  if (i == digits || i - digits > 10) return false;
+  while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
+  return i == text.size();
+}
+
 }  // namespace
 
-int StoredItemCount(SettingsStore& store) { return std::clamp(store.ReadInt(L"count", 0), 0, kMaxStoredItems); }
+int StoredItemCount(const StoredValues& values) {
+  const std::wstring* text = values.Find(L"count");
+  if (!text || text->empty()) return 0;
+  int slots = 0;
+  values.ForEachName([&](const std::wstring& name) {
+    const int slot = SlotOf(name);
+    if (slot >= slots) slots = slot + 1;
+  });
+  const int count = ParseDecimal(*text);
+  if (PlainNumber(*text) && count >= 0 && count <= slots) return count;
+  return slots;
+}
 
-std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, SettingsStore& store, int n) {
-  if (store.ReadInt(Slot(n, L"-IsSeparator"), 0) != 0) return CreateSpecialItem(dock, {.Separator = true});
-  int showCmd = store.ReadInt(Slot(n, L"-ShowCmd"), 0);
+std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values, int n) {
+  double started = StatClockMs();
+  if (values.ReadInt(Slot(n, L"-IsSeparator"), 0) != 0) {
+    dock.Stats.ReadMs += StatClockMs() - started;
+    return CreateSpecialItem(dock, {.Separator = true});
+  }
+  int showCmd = values.ReadInt(Slot(n, L"-ShowCmd"), 0);
   if (showCmd < 0 || showCmd > 2) showCmd = 0;
-  auto item = std::make_unique<DockItem>(dock, ItemFields{
-                                                   .Image = store.ReadString(Slot(n, L"-FileName"), L""),
-                                                   .Title = store.ReadString(Slot(n, L"-Title"), L""),
-                                                   .Command = store.ReadString(Slot(n, L"-Command"), L""),
-                                                   .UseContext = store.ReadInt(Slot(n, L"-UseContext"), 0) != 0,
-                                                   .Arguments = store.ReadString(Slot(n, L"-Arguments"), L""),
-                                                   .WorkingDirectory = store.ReadString(Slot(n, L"-WorkingDirectory"), L""),
-                                                   .ShowCmd = showCmd,
-                                                   .DockletFile = store.ReadString(Slot(n, L"-DockletFile"), L""),
-                                               });
-  item->FileName2 = store.ReadString(Slot(n, L"-FileName2"), L"");
-  if (!item->IsDocklet && !item->IconImage.IsValid()) {
+  ItemFields fields{
+      .Image = values.ReadString(Slot(n, L"-FileName"), L""),
+      .Title = values.ReadString(Slot(n, L"-Title"), L""),
+      .Command = values.ReadString(Slot(n, L"-Command"), L""),
+      .UseContext = values.ReadInt(Slot(n, L"-UseContext"), 0) != 0,
+      .Arguments = values.ReadString(Slot(n, L"-Arguments"), L""),
+      .WorkingDirectory = values.ReadString(Slot(n, L"-WorkingDirectory"), L""),
+      .ShowCmd = showCmd,
+      .DockletFile = values.ReadString(Slot(n, L"-DockletFile"), L""),
+  };
+  std::wstring image2 = values.ReadString(Slot(n, L"-FileName2"), L"");
+  dock.Stats.ReadMs += StatClockMs() - started;
+  auto item = std::make_unique<DockItem>(dock, std::move(fields));
+  item->FileName2 = std::move(image2);
+  // Other items fell back to the stock picture when they were made; a docklet's item, which
+  // draws its own, gets it here when its library does not load.
+  if (!item->DockletFile.empty() && !item->IsDocklet && !item->IconImage.IsValid()) {
     item->IconImage = LoadDockImage(kUnknownIconPath);
     RenderItemLabel(*item);
   }

@@ -9,18 +9,19 @@
 
 struct Dock;
 class SettingsStore;
+class StoredValues;
 
 // The maker's pages behind default items 8 and 9.
 inline constexpr const wchar_t* kHomePageUrl = L"https://zelvane.org/";
 inline constexpr const wchar_t* kShopPageUrl = L"https://zelvane.org/support";
 
-// More stored items than this are not read: a damaged "count" must not stall the start.
-inline constexpr int kMaxStoredItems = 1000;
-
-// The stored "count" of a store at the items key, held to 0..kMaxStoredItems.
-int StoredItemCount(SettingsStore& store);
-// Item n of a store at the items key; a picture that cannot be loaded shows the stock one.
-std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, SettingsStore& store, int n);
+// How many items the stored list holds, from the values of the items key: its "count", but
+// never past the last slot that holds any key of an item. A damaged count (negative, text after
+// its digits, no number, or beyond the stored slots) stands for the slots stored; a missing or
+// zero count means nothing is stored.
+int StoredItemCount(const StoredValues& values);
+// Item n of the values of the items key; a picture that cannot be loaded shows the stock one.
+std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values, int n);
 // The Recycle Bin item's two pictures: empty and full.
 inline constexpr const wchar_t* kBinImage = L"Icons\\Recycle Bin.png";
 inline constexpr const wchar_t* kFullBinImage = L"Icons\\Recycle Bin (full).png";

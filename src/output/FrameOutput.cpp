@@ -143,6 +143,17 @@ bool ApplyItemDraw(Dock& dock, DockItem& item, const ItemDrawValue& v) {
   }
   item.DrawnRect = v.Rect;
   item.Drawn = false;
+  // A picture that would land wholly off the screen is not made: nobody would see it (the far
+  // icons of a long row). The window goes to its place without one, and the first frame that
+  // brings it onto the screen composes it.
+  if (!v.Poof && !OnScreen(RECT{v.Position.x, v.Position.y, v.Position.x + v.Size.cx, v.Position.y + v.Size.cy},
+                           dock.Frame.Screen)) {
+    const double moveStarted = Milliseconds();
+    MoveLayered(window, v.Position, dock.Frame.Screen);
+    stats.MoveMs += Milliseconds() - moveStarted;
+    ++stats.IconMoves;
+    return true;
+  }
   const double started = Milliseconds();
   Surface surface(v.Size.cx, v.Size.cy);
   stats.SurfaceMs += Milliseconds() - started;

@@ -2,12 +2,17 @@
 #include "app/Dock.h"
 #include "base/ShellNames.h"
 #include "windows/Minimize.h"
+#include "config/IniDocument.h"
+#include "support/ConfigSupport.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -46,6 +51,31 @@ protected:
     PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
     ASSERT_TRUE(p.WaitPumping(15000)) << "the dock did not end after WM_COMMAND 105";
     EXPECT_EQ(p.ExitCode(), 0u);
+  }
+
+  // A Settings.ini of `count` ordinary items: the same picture, a title and a program each.
+  void StoreItems(int count) {
+    std::wstring text = L"[Software\\Zelvane]\r\nVersion=1.3.0\r\n\r\n[Software\\Zelvane\\Icons]\r\n";
+    for (int i = 0; i < count; ++i) {
+      const std::wstring n = std::to_wstring(i);
+      text += n + L"-FileName=Icons\\My Computer.png\r\n" + n + L"-Title=Program " + n + L"\r\n" + n +
+              L"-Command=C:\\windows\\system32\\notepad.exe\r\n" + n + L"-IsSeparator=0\r\n";
+    }
+    text += L"count=" + std::to_wstring(count) + L"\r\n";
+    zvtest::WriteUtf16(folder.path + L"\\Settings.ini", text);
+  }
+  std::vector<std::wstring> StoredList() const {
+    IniDocument doc;
+    if (!IniDocument::Load(folder.path + L"\\Settings.ini", doc)) return {};
+    for (const auto& section : doc.Sections())
+      if (SameIniName(section.Name, L"Software\\Zelvane\\Icons")) return section.Lines;
+    return {};
+  }
+  static int ShownIcons(DWORD pid) {
+    int shown = 0;
+    for (HWND w : zvtest::WindowsOfProcess(pid, kIconClass))
+      if (IsWindowVisible(w)) ++shown;
+    return shown;
   }
 
   zvtest::ProgramFolder folder;
@@ -144,6 +174,78 @@ TEST_F(ZelvaneProgram, RestoresWindowsThatAnEarlierRunLeftInTheDock) {
   EXPECT_FALSE(IsIconic(stray));
   EXPECT_EQ(GetPropW(stray, kPropHasMin), nullptr);
   Quit(*dock, main);
+}
+
+// A long list: every icon window is shown within two seconds of the start, and the dock is
+// gone within half a second of the quit. Wine's servers add their hand-overs, so the test
+// allows twice these times, and on a machine busier than its processors it only reports them;
+// the start benchmark gives the figures.
+TEST_F(ZelvaneProgram, FiveHundredStoredItemsShowWithinTwoSecondsAndQuitWithinHalfASecond) {
+  StoreItems(500);
+  const DWORD started = GetTickCount();
+  auto dock = Start();
+  HWND main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
+  ASSERT_NE(main, nullptr);
+  int shown = 0;
+  while (shown < 500 && GetTickCount() - started < 15000) {
+    zvtest::PumpMessages(10);
+    shown = ShownIcons(dock->Id());
+  }
+  const DWORD showMs = GetTickCount() - started;
+  ASSERT_EQ(shown, 500);
+  const bool busy = zvtest::MachineBusy();
+  std::printf("500 items: every icon window shown %lu ms after the start%s\n", showMs,
+              busy ? " (machine busy: not held to the limit)" : "");
+  if (!busy) {
+    EXPECT_LE(showMs, 4000u) << "every icon window shown after " << showMs << " ms";
+  }
+  zvtest::PumpMessages(300);
+
+  const DWORD quitAsked = GetTickCount();
+  PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
+  ASSERT_TRUE(dock->WaitPumping(15000));
+  const DWORD quitMs = GetTickCount() - quitAsked;
+  std::printf("500 items: the dock ended %lu ms after the quit\n", quitMs);
+  if (!busy) {
+    EXPECT_LE(quitMs, 1000u) << "the dock ended " << quitMs << " ms after the quit";
+  }
+  EXPECT_EQ(dock->ExitCode(), 0u);
+  const std::vector<std::wstring> stored = StoredList();
+  EXPECT_NE(std::find(stored.begin(), stored.end(), L"count=500"), stored.end());
+}
+
+// A quit asked for while a long list is still being read ends the dock at once, and the list
+// stays as it was stored: nothing of the part read so far is written over it.
+TEST_F(ZelvaneProgram, AQuitWhileALongListLoadsEndsAtOnceAndKeepsTheStoredList) {
+  StoreItems(2000);
+  const std::vector<std::wstring> before = StoredList();
+  ASSERT_EQ(before.size(), 2000u * 4 + 1);
+  auto dock = Start();
+  HWND main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
+  ASSERT_NE(main, nullptr);
+  // Some icons exist: the list is being read.
+  for (int i = 0; i < 1500 && zvtest::WindowsOfProcess(dock->Id(), kIconClass).size() < 20; ++i)
+    zvtest::PumpMessages(2);
+  const size_t made = zvtest::WindowsOfProcess(dock->Id(), kIconClass).size();
+  ASSERT_GE(made, 20u);
+  ASSERT_LT(made, 2000u) << "the list was read before the quit could be asked for";
+
+  const DWORD quitAsked = GetTickCount();
+  PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
+  ASSERT_TRUE(dock->WaitPumping(15000));
+  const DWORD quitMs = GetTickCount() - quitAsked;
+  const bool busy = zvtest::MachineBusy();
+  std::printf("a quit during the load: the dock ended %lu ms after it%s\n", quitMs,
+              busy ? " (machine busy: not held to the limit)" : "");
+  if (!busy) {
+    EXPECT_LE(quitMs, 1000u) << "the dock ended " << quitMs << " ms after the quit";
+  }
+  EXPECT_EQ(dock->ExitCode(), 0u);
+
+  EXPECT_EQ(StoredList(), before);
+  // The load ended in order: the next start asks no question.
+  const auto marker = zvtest::IniValue(folder.path + L"\\Settings.ini", L"Software\\Zelvane", L"LoadError");
+  EXPECT_TRUE(!marker || *marker == L"0") << zvtest::Narrow(marker.value_or(L""));
 }
 
 }  // namespace

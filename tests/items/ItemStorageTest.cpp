@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 struct StoredItem {
@@ -79,14 +82,15 @@ TEST_F(ItemStorage, AMissingSlotBecomesAnItemWithTheUnknownPicture) {
     CLSIDFromString(L"{557CF406-1A04-11D3-9A73-0000F81EF32E}", &png);
     ASSERT_EQ(red.Save(kUnknownIconPath, &png, nullptr), Gdiplus::Ok);
   }
-  StoreList({{L"A", L"a"}, {L"B", L"b"}});
+  // Slot 1 lies between stored items and holds no key at all.
+  StoreList({{L"A", L"a"}, {L"B", L"b"}, {L"C", L"c"}});
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, Icons().c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
   for (const wchar_t* name : {L"1-Title", L"1-Command", L"1-IsSeparator"}) RegDeleteValueW(key, name);
   RegCloseKey(key);
 
   auto dock = Start();
-  ASSERT_EQ(Titles(*dock), (std::vector<std::wstring>{L"A", L""}));
+  ASSERT_EQ(Titles(*dock), (std::vector<std::wstring>{L"A", L"", L"C"}));
   const DockItem& missing = *dock->Items[2];
   EXPECT_TRUE(missing.Command.empty());
   EXPECT_TRUE(missing.FileName.empty());
@@ -153,6 +157,119 @@ TEST_F(ItemStorage, ThreeHundredItemsInTheSettingsFileSaveAndLoadWhole) {
   ASSERT_EQ(titles.size(), 299u);
   EXPECT_EQ(titles.front(), L"Item 1");
   EXPECT_EQ(dock->Items[299]->Command, L"C:\\" + pad + L"\\299.exe");
+}
+
+// A damaged "count" adds nothing for slots that were never stored, in the file and in the
+// registry alike: the list ends at the last slot that holds any key (a slot missing inside that
+// range still becomes an unknown item), and the next save writes the count of the items there.
+TEST_F(ItemStorage, ADamagedCountGivesTheStoredItemsOnlyAndTheNextSaveTheirCount) {
+  struct Case {
+    const wchar_t* count;
+    std::vector<int> slots;  // the slots that hold keys
+    std::vector<std::wstring> titles;
+    const wchar_t* saved;
+  } cases[] = {
+      {L"2147483647", {0, 1}, {L"S0", L"S1"}, L"2"},
+      {L"-1", {0, 1}, {L"S0", L"S1"}, L"2"},
+      {L"12abc", {0, 1}, {L"S0", L"S1"}, L"2"},
+      {L"99999999999999", {0, 1}, {L"S0", L"S1"}, L"2"},
+      {L"2147483647", {0, 2}, {L"S0", L"", L"S2"}, L"3"},  // the gap inside stays an unknown item
+      {L"2", {0, 1, 2, 3}, {L"S0", L"S1"}, L"2"},          // a sound count still ends the list
+  };
+  for (bool ini : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(zvtest::Narrow(std::wstring(ini ? L"file, count " : L"registry, count ") + c.count));
+      DeleteFileW(L"Settings.ini");
+      RegDeleteTreeW(HKEY_CURRENT_USER, Icons().c_str());
+      std::wstring text = L"[Software\\Zelvane\\Icons]\r\n";
+      auto store = [&](const std::wstring& name, const std::wstring& value) {
+        if (ini)
+          text += name + L"=" + value + L"\r\n";
+        else
+          zvtest::RegSetText(Icons(), name, value);
+      };
+      for (int slot : c.slots) {
+        const std::wstring n = std::to_wstring(slot);
+        store(n + L"-Title", L"S" + n);
+        store(n + L"-Command", L"c" + n);
+      }
+      store(L"count", c.count);
+      if (ini) zvtest::WriteUtf16(L"Settings.ini", text);
+      {
+        auto dock = Start();
+        EXPECT_EQ(Titles(*dock), c.titles);
+        SaveSettings(*dock);
+      }
+      if (ini) {
+        EXPECT_EQ(zvtest::IniValue(L"Settings.ini", L"Software\\Zelvane\\Icons", L"count"), c.saved);
+      } else {
+        EXPECT_EQ(zvtest::RegText(Icons(), L"count"), c.saved);
+      }
+    }
+  }
+}
+
+// A quit asked for while a long list loads, as another program asks for it: the load stops
+// there, the dock ends at once, and neither the quit's save nor the teardown's writes the part
+// read so far over the stored list.
+TEST_F(ItemStorage, AQuitDuringALongLoadEndsAtOnceAndKeepsTheStoredList) {
+  constexpr int kStored = 1500;
+  std::wstring text = L"[Software\\Zelvane\\Icons]\r\n";
+  for (int i = 0; i < kStored; ++i) {
+    const std::wstring n = std::to_wstring(i);
+    text += n + L"-Title=Item " + n + L"\r\n" + n + L"-Command=c" + n + L"\r\n";
+  }
+  text += L"count=" + std::to_wstring(kStored) + L"\r\n";
+  zvtest::WriteUtf16(L"Settings.ini", text);
+  auto iconsSection = [] {
+    IniDocument doc;
+    IniDocument::Load(L"Settings.ini", doc);
+    for (const auto& section : doc.Sections())
+      if (SameIniName(section.Name, L"Software\\Zelvane\\Icons")) return section.Lines;
+    return std::vector<std::wstring>{};
+  };
+  const std::vector<std::wstring> before = iconsSection();
+  ASSERT_EQ(before.size(), static_cast<size_t>(kStored) * 2 + 1);
+
+  // Once twenty icons exist, another thread posts the quit command to the dock's window.
+  std::atomic<bool> stop{false};
+  std::atomic<DWORD> askedAt{0};
+  std::thread asker([&] {
+    while (!stop) {
+      const auto icons = zvtest::FindWindows(kIconClass);
+      const auto mains = zvtest::FindWindows(kMainClass, kMainTitle);
+      if (icons.size() >= 20 && !mains.empty()) {
+        askedAt = GetTickCount();
+        PostMessageW(mains.front(), WM_COMMAND, CMD_QUIT, 0);
+        return;
+      }
+      Sleep(1);
+    }
+  });
+  auto dock = Start();
+  stop = true;
+  asker.join();
+  ASSERT_NE(askedAt.load(), 0u) << "the quit was never asked for";
+  EXPECT_LT(Titles(*dock).size(), static_cast<size_t>(kStored)) << "the load went on after the quit";
+  // The message loop, until the quit message.
+  bool quit = false;
+  for (const DWORD end = GetTickCount() + 5000; !quit && GetTickCount() < end;) {
+    MSG msg;
+    while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) quit = true;
+      DispatchMessageW(&msg);
+    }
+    if (!quit) Sleep(1);
+  }
+  ASSERT_TRUE(quit);
+  dock.reset();
+  const DWORD quitMs = GetTickCount() - askedAt;
+  if (!zvtest::MachineBusy()) {
+    EXPECT_LE(quitMs, 1000u) << "the dock ended " << quitMs << " ms after the quit";
+  }
+  EXPECT_EQ(iconsSection(), before);
+  const auto marker = zvtest::IniValue(L"Settings.ini", L"Software\\Zelvane", L"LoadError");
+  EXPECT_TRUE(!marker || *marker == L"0");
 }
 
 }  // namespace

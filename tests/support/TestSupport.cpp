@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zvtest {
 
@@ -149,6 +150,18 @@ std::vector<HWND> FindWindows(const wchar_t* cls, const wchar_t* title) {
   FindState s{cls, title, &out};
   EnumWindows(Collect, reinterpret_cast<LPARAM>(&s));
   return out;
+}
+
+bool MachineBusy() {
+  HANDLE f = CreateFileW(L"Z:\\proc\\loadavg", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  char text[64] = {};
+  DWORD got = 0;
+  ReadFile(f, text, sizeof text - 1, &got, nullptr);
+  CloseHandle(f);
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  return std::atof(text) > static_cast<double>(info.dwNumberOfProcessors);
 }
 
 }  // namespace zvtest

@@ -36,6 +36,10 @@ void PumpMessages(int ms);
 // Top-level windows of a class (and title, when given), in z-order.
 std::vector<HWND> FindWindows(const wchar_t* cls, const wchar_t* title = nullptr);
 
+// The machine runs more than it has processors for (the host's load over the last minute, read
+// through Wine's view of the host's files): wall-clock limits are reported then, not asserted.
+bool MachineBusy();
+
 std::wstring StageDir();
 std::wstring Widen(const std::string& s);
 std::string Narrow(const std::wstring& s);
