@@ -1,16 +1,202 @@
-// Stand-ins until running programs are tracked: no program counts as running, so nothing is
-// marked and nothing is brought forward. The process queries below are the real ones.
+// Running programs: the scan that marks launchers, the live check of the click path and the
+// activation of a program's windows. The decisions are plain functions over what the system
+// calls read; the calls themselves stay in the thin functions around them.
 #include "windows/Running.h"
 
 #include "app/Dock.h"
 #include "base/Handles.h"
+#include "base/Names.h"
+#include "base/Paths.h"
+#include "frame/Frame.h"
+#include "items/ItemList.h"
+#include "output/FrameOutput.h"
+#include "windows/Minimize.h"
+#include "windows/RunningState.h"
 
 #include <psapi.h>
 
-void RefreshRunning(Dock&, Redraw) {}
-void SetShowRunning(Dock& dock, bool on, Redraw) { dock.Settings.ShowRunning = on; }
-bool IsProgramRunning(Dock&, DockItem&) { return false; }
-bool ActivateRunningWindow(Dock&, DockItem&) { return false; }
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr uint32_t kScanLimitMs = 550;
+constexpr UINT kScanPeriodMs = 600;
+// Paths kept in their normal form before the store is emptied and filled again.
+constexpr size_t kNormalFormsKept = 512;
+
+// The full normal form of a program's path, brought into it once per path seen.
+const std::wstring& NormalForm(RunningState& state, const std::wstring& path) {
+  auto it = state.NormalForms.find(path);
+  if (it != state.NormalForms.end()) return it->second;
+  if (state.NormalForms.size() >= kNormalFormsKept) state.NormalForms.clear();
+  return state.NormalForms.emplace(path, NormalizePath(path, false)).first->second;
+}
+
+// The normal form of a process's program; empty when its path cannot be read.
+std::wstring ProgramOf(RunningState& state, DWORD processId) {
+  const std::wstring path = ProcessPath(processId);
+  return path.empty() ? std::wstring() : NormalForm(state, path);
+}
+
+bool IsProgram(RunningState& state, const std::wstring& path, const DockItem& item) {
+  return !path.empty() && !item.ResolvedCommand.empty() && NormalForm(state, path) == item.ResolvedCommand;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+bool CanRun(const DockItem& item) {
+  return !item.Temporary && !item.IsSeparator && !item.IsWindowItem() && !item.IsDocklet;
+}
+
+bool ScanDue(const RunningState& state, uint32_t now) {
+  return !state.Checked || static_cast<int32_t>(now - (state.CheckTick + kScanLimitMs)) >= 0;
+}
+
+std::vector<bool> DecideRunningMarks(const std::vector<RunningCandidate>& items,
+                                     const std::vector<std::wstring>& runningPaths) {
+  const std::unordered_set<std::wstring> running(runningPaths.begin(), runningPaths.end());
+  std::vector<bool> marks(items.size(), false);
+  for (size_t i = 0; i < items.size(); ++i)
+    marks[i] = items[i].CanRun && !items[i].ResolvedCommand.empty() && running.count(items[i].ResolvedCommand) != 0;
+  return marks;
+}
+
+std::vector<ActivationStep> PlanActivation(const std::vector<ActivationWindow>& topDown) {
+  std::vector<ActivationStep> steps;
+  for (auto it = topDown.rbegin(); it != topDown.rend(); ++it)
+    if (it->Window && it->SameProgram && it->Visible && !it->Owned && !it->InDock && !it->Hung)
+      steps.push_back(ActivationStep{it->Window, it->Iconic});
+  return steps;
+}
+
+int PickWindowItem(const std::vector<WindowItemCandidate>& items) {
+  int best = -1;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].SameProgram) continue;
+    // Newer by the wrapping clock; an equal tick keeps the earlier entry.
+    if (best < 0 || static_cast<int32_t>(items[i].CreatedAt - items[static_cast<size_t>(best)].CreatedAt) > 0)
+      best = static_cast<int>(i);
+  }
+  return best;
+}
+
+void RefreshRunning(Dock& dock, Redraw redraw) {
+  RunningState& state = dock.Running;
+  const uint32_t now = dock.Input.Now;
+  if (!ScanDue(state, now)) return;
+  state.CheckTick = now;
+  state.Checked = true;
+
+  std::vector<RunningCandidate> candidates;
+  candidates.reserve(dock.Items.size());
+  bool anyCanRun = false;
+  for (const auto& entry : dock.Items) {
+    const bool canRun = CanRun(*entry);
+    anyCanRun = anyCanRun || canRun;
+    candidates.push_back(RunningCandidate{canRun, canRun ? entry->ResolvedCommand : std::wstring()});
+  }
+  // Only launchers are ever marked: without one no process needs reading.
+  std::vector<std::wstring> running;
+  if (anyCanRun) {
+    const std::vector<DWORD> ids = ProcessIds();
+    if (ids.empty()) return;  // the system listed nothing: the marks stay as they are
+    running.reserve(ids.size());
+    for (DWORD id : ids)
+      if (std::wstring program = ProgramOf(state, id); !program.empty()) running.push_back(std::move(program));
+  }
+  const std::vector<bool> marks = DecideRunningMarks(candidates, running);
+  for (size_t i = 0; i < dock.Items.size(); ++i) {
+    DockItem& item = *dock.Items[i];
+    item.WasRunning = item.Running;
+    item.Running = marks[i];
+  }
+  if (redraw == Redraw::No) return;
+  for (auto& entry : dock.Items)
+    if (entry->Running != entry->WasRunning) DrawItemWindow(dock, *entry, Force::Yes);
+}
+
+void SetShowRunning(Dock& dock, bool on, Redraw redraw) {
+  dock.Settings.ShowRunning = on;
+  HWND main = dock.MainWindow();
+  if (on) {
+    // The first scan comes with the timer's first tick.
+    dock.Running.CheckTick = dock.Input.Now;
+    dock.Running.Checked = true;
+    if (main) SetTimer(main, TimerRunning, kScanPeriodMs, nullptr);
+  } else if (main) {
+    KillTimer(main, TimerRunning);
+  }
+  RefreshRunning(dock, redraw);
+  if (redraw == Redraw::Yes) RunFrame(dock, {.Force = true});
+}
+
+bool IsProgramRunning(Dock& dock, DockItem& item) {
+  if (!CanRun(item) || item.ResolvedCommand.empty()) return false;
+  for (DWORD id : ProcessIds())
+    if (ProgramOf(dock.Running, id) == item.ResolvedCommand) return true;
+  return false;
+}
+
+DockItem* FallbackWindowItem(Dock& dock, const DockItem& item) {
+  std::vector<DockItem*> windowItems;
+  std::vector<WindowItemCandidate> candidates;
+  for (auto& entry : dock.Items) {
+    if (!entry->IsWindowItem()) continue;
+    windowItems.push_back(entry.get());
+    candidates.push_back(WindowItemCandidate{IsProgram(dock.Running, WindowProcessPath(entry->RepresentedWindow), item),
+                                             entry->CreatedAt});
+  }
+  const int picked = PickWindowItem(candidates);
+  return picked < 0 ? nullptr : windowItems[static_cast<size_t>(picked)];
+}
+
+bool ActivateRunningWindow(Dock& dock, DockItem& item) {
+  if (item.ResolvedCommand.empty()) return false;
+  std::vector<HWND> windows;
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));  // from the top down
+  // Each process is read once, however many windows it has.
+  std::unordered_map<DWORD, bool> sameProgram;
+  std::vector<ActivationWindow> seen;
+  seen.reserve(windows.size());
+  for (HWND window : windows) {
+    ActivationWindow w{.Window = window};
+    DWORD processId = 0;
+    if (GetWindowThreadProcessId(window, &processId) && processId) {
+      auto it = sameProgram.find(processId);
+      if (it == sameProgram.end())
+        it = sameProgram.emplace(processId, ProgramOf(dock.Running, processId) == item.ResolvedCommand).first;
+      w.SameProgram = it->second;
+    }
+    if (w.SameProgram) {
+      w.Visible = IsWindowVisible(window) != FALSE;
+      w.Owned = GetParent(window) != nullptr;
+      w.InDock = GetPropW(window, kPropHasMin) != nullptr;
+      w.Hung = IsHungAppWindow(window) != FALSE;
+      w.Iconic = IsIconic(window) != FALSE;
+    }
+    seen.push_back(w);
+  }
+  const std::vector<ActivationStep> steps = PlanActivation(seen);
+  for (const ActivationStep& step : steps) {
+    // Both go to the window's own thread as messages: a program that stops answering between
+    // the check and the call cannot hold the dock.
+    if (step.Restore) ShowWindowAsync(step.Window, SW_RESTORE);
+    SetWindowPos(step.Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
+  }
+  if (!steps.empty()) return true;
+
+  // None shown: the program's newest window in the dock comes back out.
+  DockItem* windowItem = FallbackWindowItem(dock, item);
+  if (!windowItem) return false;
+  BringBackWindow(dock, windowItem->RepresentedWindow, Animate::Yes);
+  return true;
+}
 
 std::vector<DWORD> ProcessIds() {
   std::vector<DWORD> ids(1024);

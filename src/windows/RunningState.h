@@ -1,0 +1,14 @@
+// What the scan of running programs keeps between scans.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct RunningState {
+  uint32_t CheckTick = 0;  // when the last scan started (ms)
+  bool Checked = false;    // a scan has run: the first one never waits for the limit
+  // The normal form of each program path seen, so a program that keeps running is brought
+  // into that form once, not on every scan. Emptied when it grows past a few hundred paths.
+  std::unordered_map<std::wstring, std::wstring> NormalForms;
+};
