@@ -9,6 +9,8 @@
 #include "items/DockItem.h"
 #include "windows/Running.h"
 
+#include <psapi.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -51,6 +53,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int c = 0; c < kCopies; ++c)
     for (int k = 0; k < kPerCopy; ++k) {
       STARTUPINFOW si{sizeof(si)};
+      si.dwFlags = STARTF_USESTDHANDLES;  // what they print goes nowhere
       PROCESS_INFORMATION pi{};
       std::wstring line = L"\"" + programs[static_cast<size_t>(c)] + L"\"";
       if (CreateProcessW(programs[static_cast<size_t>(c)].c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -91,7 +94,41 @@ int wmain(int argc, wchar_t** argv) {
     IsProgramRunning(dock, *dock.Items.back());  // a program that does not run: every process read
     live.push_back(NowMs() - start);
   }
-  const Spread s = SpreadOf(times), l = SpreadOf(live);
+  // The system's process list alone, which every scan starts with.
+  std::vector<double> listing;
+  for (int i = 0; i < scans; ++i) {
+    start = NowMs();
+    ProcessIds();
+    listing.push_back(NowMs() - start);
+  }
+  // The documented listing, for comparison (it asks the system again with a larger buffer until
+  // the list fits).
+  std::vector<double> documented;
+  std::vector<DWORD> room(4096);
+  for (int i = 0; i < scans; ++i) {
+    DWORD bytes = 0;
+    start = NowMs();
+    EnumProcesses(room.data(), static_cast<DWORD>(room.size() * sizeof(DWORD)), &bytes);
+    documented.push_back(NowMs() - start);
+  }
+  // The processor time the scans used on this thread, whatever else the machine did meanwhile.
+  FILETIME created, exited, kernelBefore, userBefore, kernelAfter, userAfter;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelBefore, &userBefore);
+  for (int i = 0; i < scans; ++i) {
+    dock.Input.Now += 600;
+    RefreshRunning(dock, Redraw::No);
+  }
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelAfter, &userAfter);
+  auto ticks = [](const FILETIME& f) { return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+  const double cpu = static_cast<double>(ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore)) /
+                     10000.0 / scans;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelBefore, &userBefore);
+  for (int i = 0; i < scans; ++i) ProcessIds();
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelAfter, &userAfter);
+  const double listCpu =
+      static_cast<double>(ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore)) / 10000.0 /
+      scans;
+  const Spread s = SpreadOf(times), l = SpreadOf(live), p = SpreadOf(listing), d = SpreadOf(documented);
   std::printf("processes in the system: %zu (helpers started: %zu), launchers: %d, marked: %d\n", processes,
               started.size(), kLaunchers, marked);
   std::printf("first scan (every path brought into its normal form): %.2f ms\n", first);
@@ -99,6 +136,12 @@ int wmain(int argc, wchar_t** argv) {
               s.p95, s.mean, s.worst);
   std::printf("live check, %d times:  median %.2f ms  p95 %.2f ms  mean %.2f ms  worst %.2f ms\n", scans, l.median,
               l.p95, l.mean, l.worst);
+  std::printf("process list alone:     median %.2f ms  p95 %.2f ms  mean %.2f ms  worst %.2f ms\n", p.median, p.p95,
+              p.mean, p.worst);
+  std::printf("EnumProcesses alone:    median %.2f ms  p95 %.2f ms  mean %.2f ms  worst %.2f ms\n", d.median, d.p95,
+              d.mean, d.worst);
+  std::printf("processor time of the scan's own thread: %.2f ms per scan, of which the process list %.2f ms\n", cpu,
+              listCpu);
   std::printf("target (one processor): scan median below 6 ms: %s\n", s.median < 6.0 ? "met" : "NOT met");
 
   for (auto& pi : started) {

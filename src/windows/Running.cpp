@@ -14,13 +14,19 @@
 #include "windows/RunningState.h"
 
 #include <psapi.h>
+#include <winternl.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
 constexpr uint32_t kScanLimitMs = 550;
+
+// Opens a process for its main-module path: the handle that read it (none when nothing could be
+// read) and the path.
+UniqueHandle OpenProcessPath(DWORD processId, std::wstring& path);
 constexpr UINT kScanPeriodMs = 600;
 // Paths kept in their normal form before the store is emptied and filled again.
 constexpr size_t kNormalFormsKept = 512;
@@ -33,10 +39,38 @@ const std::wstring& NormalForm(RunningState& state, const std::wstring& path) {
   return state.NormalForms.emplace(path, NormalizePath(path, false)).first->second;
 }
 
-// The normal form of a process's program; empty when its path cannot be read.
+// The normal form of a process's program; empty when its path cannot be read. A process seen
+// by an earlier scan is known by the handle kept to it, which also keeps its id from going to
+// another process.
 std::wstring ProgramOf(RunningState& state, DWORD processId) {
-  const std::wstring path = ProcessPath(processId);
-  return path.empty() ? std::wstring() : NormalForm(state, path);
+  auto it = state.Processes.find(processId);
+  if (it != state.Processes.end()) return it->second.Program;
+  std::wstring path;
+  UniqueHandle process = OpenProcessPath(processId, path);
+  if (path.empty()) return L"";
+  std::wstring program = NormalForm(state, path);
+  if (process) state.Processes.emplace(processId, KnownProcess{std::move(process), program});
+  return program;
+}
+
+// The normal forms of the programs of the listed processes, each read once in its life; the
+// processes that are no longer listed are let go.
+std::vector<std::wstring> RunningPrograms(RunningState& state, const std::vector<DWORD>& ids) {
+  std::unordered_map<DWORD, KnownProcess> listed;
+  listed.reserve(ids.size());
+  std::vector<std::wstring> programs;
+  programs.reserve(ids.size());
+  for (DWORD id : ids) {
+    std::wstring program = ProgramOf(state, id);
+    if (program.empty()) continue;
+    if (auto known = state.Processes.find(id); known != state.Processes.end()) {
+      listed.emplace(id, std::move(known->second));
+      state.Processes.erase(known);
+    }
+    programs.push_back(std::move(program));
+  }
+  state.Processes.swap(listed);
+  return programs;
 }
 
 bool IsProgram(RunningState& state, const std::wstring& path, const DockItem& item) {
@@ -106,9 +140,7 @@ void RefreshRunning(Dock& dock, Redraw redraw) {
   if (anyCanRun) {
     const std::vector<DWORD> ids = ProcessIds();
     if (ids.empty()) return;  // the system listed nothing: the marks stay as they are
-    running.reserve(ids.size());
-    for (DWORD id : ids)
-      if (std::wstring program = ProgramOf(state, id); !program.empty()) running.push_back(std::move(program));
+    running = RunningPrograms(state, ids);
   }
   const std::vector<bool> marks = DecideRunningMarks(candidates, running);
   for (size_t i = 0; i < dock.Items.size(); ++i) {
@@ -129,8 +161,9 @@ void SetShowRunning(Dock& dock, bool on, Redraw redraw) {
     dock.Running.CheckTick = dock.Input.Now;
     dock.Running.Checked = true;
     if (main) SetTimer(main, TimerRunning, kScanPeriodMs, nullptr);
-  } else if (main) {
-    KillTimer(main, TimerRunning);
+  } else {
+    if (main) KillTimer(main, TimerRunning);
+    dock.Running.Processes.clear();  // no scans follow: the handles are let go
   }
   RefreshRunning(dock, redraw);
   if (redraw == Redraw::Yes) RunFrame(dock, {.Force = true});
@@ -138,9 +171,10 @@ void SetShowRunning(Dock& dock, bool on, Redraw redraw) {
 
 bool IsProgramRunning(Dock& dock, DockItem& item) {
   if (!CanRun(item) || item.ResolvedCommand.empty()) return false;
-  for (DWORD id : ProcessIds())
-    if (ProgramOf(dock.Running, id) == item.ResolvedCommand) return true;
-  return false;
+  const std::vector<DWORD> ids = ProcessIds();
+  if (ids.empty()) return false;
+  const std::vector<std::wstring> programs = RunningPrograms(dock.Running, ids);
+  return std::find(programs.begin(), programs.end(), item.ResolvedCommand) != programs.end();
 }
 
 DockItem* FallbackWindowItem(Dock& dock, const DockItem& item) {
@@ -198,8 +232,51 @@ bool ActivateRunningWindow(Dock& dock, DockItem& item) {
   return true;
 }
 
+namespace {
+
+// The system's list of every process with its threads, in one request: the buffer keeps the
+// size the last list needed, so a busy system is not asked again and again with a buffer that
+// is too small. Empty (and `ok` false) where the request is not there.
+std::vector<DWORD> ListedProcessIds(bool& ok) {
+  ok = false;
+  using QuerySystem = LONG(NTAPI*)(int, void*, ULONG, ULONG*);
+  constexpr int kProcessList = 5;  // SystemProcessInformation
+  constexpr LONG kTooSmall = static_cast<LONG>(0xC0000004);
+  static const auto query = reinterpret_cast<QuerySystem>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return {};
+  thread_local std::vector<ULONGLONG> buffer(32 * 1024);  // 256 KB, kept aligned for the records
+  for (int tries = 0; tries < 6; ++tries) {
+    const ULONG room = static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG));
+    ULONG needed = 0;
+    const LONG status = query(kProcessList, buffer.data(), room, &needed);
+    if (status == kTooSmall) {
+      buffer.assign((std::max<size_t>(needed, room * size_t{2}) + 65536) / sizeof(ULONGLONG), 0);
+      continue;
+    }
+    if (status < 0) return {};
+    std::vector<DWORD> ids;
+    const BYTE* base = reinterpret_cast<const BYTE*>(buffer.data());
+    for (size_t at = 0;;) {
+      if (at + sizeof(SYSTEM_PROCESS_INFORMATION) > room) break;
+      const auto* record = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(base + at);
+      ids.push_back(static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(record->UniqueProcessId)));
+      if (record->NextEntryOffset == 0) break;
+      at += record->NextEntryOffset;
+    }
+    ok = true;
+    return ids;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::vector<DWORD> ProcessIds() {
-  std::vector<DWORD> ids(1024);
+  bool listed = false;
+  std::vector<DWORD> ids = ListedProcessIds(listed);
+  if (listed) return ids;
+  ids.assign(1024, 0);
   for (int tries = 0; tries < 8; ++tries) {
     DWORD bytes = 0;
     const DWORD room = static_cast<DWORD>(ids.size() * sizeof(DWORD));
@@ -245,16 +322,24 @@ std::wstring ModuleFileName(HANDLE process) {
   return L"";
 }
 
+UniqueHandle OpenProcessPath(DWORD processId, std::wstring& path) {
+  path.clear();
+  if (processId == 0) return UniqueHandle{};
+  if (UniqueHandle limited{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)}) {
+    path = LimitedImageName(limited.get());
+    if (!path.empty()) return limited;
+  }
+  UniqueHandle full{OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)};
+  if (full) path = ModuleFileName(full.get());
+  return path.empty() ? UniqueHandle{} : std::move(full);
+}
+
 }  // namespace
 
 std::wstring ProcessPath(DWORD processId) {
-  if (processId == 0) return L"";
-  if (UniqueHandle limited{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)}) {
-    std::wstring path = LimitedImageName(limited.get());
-    if (!path.empty()) return path;
-  }
-  UniqueHandle full{OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId)};
-  return full ? ModuleFileName(full.get()) : L"";
+  std::wstring path;
+  OpenProcessPath(processId, path);
+  return path;
 }
 
 std::wstring WindowProcessPath(HWND window) {

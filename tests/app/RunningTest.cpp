@@ -180,6 +180,24 @@ TEST_F(RunningDock, WithEveryWindowInTheDockTheNewestWindowItemIsTheOneBroughtBa
   EXPECT_EQ(zvtest::ProcessesOf(runnerFolder.exe), 1) << "the click started the program again";
 }
 
+// A program that has stopped answering cannot hold the click: its minimized window's restore and
+// the raises are only posted to it, and the dock goes on at once.
+TEST_F(RunningDock, AClickOnTheLauncherOfAHungProgramReturnsAtOnce) {
+  zvtest::Runner runner(runnerFolder.exe, L"plain minimized");
+  ASSERT_TRUE(runner.Ready());
+  PostMessageW(runner.Windows()[0], WM_APP + 1, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return runner.Output().find("hung") != std::string::npos; }, 5000));
+  DWORD_PTR answer = 0;
+  ASSERT_EQ(SendMessageTimeoutW(runner.Windows()[0], WM_NULL, 0, 0, SMTO_BLOCK, 200, &answer), 0)
+      << "the program still answers";
+
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(ActivateRunningWindow(*dock, *item));
+  ClickLauncher();
+  EXPECT_LT(GetTickCount() - start, 1000u);
+  EXPECT_EQ(zvtest::ProcessesOf(runnerFolder.exe), 1);
+}
+
 // A launcher of a program that does not run starts it on a click, "OpenRunning" or not.
 TEST_F(RunningDock, AClickStartsAProgramThatDoesNotRun) {
   ASSERT_EQ(zvtest::ProcessesOf(runnerFolder.exe), 0);
@@ -249,8 +267,8 @@ TEST_F(RunningProgram, TheLaunchersWindowGrowsByTheIndicatorWhileItsProgramRuns)
     return r.bottom - r.top;
   };
 
-  auto runner = std::make_unique<zvtest::Runner>(runnerFolder.exe);
   const DWORD started = GetTickCount();
+  auto runner = std::make_unique<zvtest::Runner>(runnerFolder.exe);
   ASSERT_TRUE(WaitFor([&] { return height() == rest.bottom - rest.top + 5; }, 3000)) << height();
   const DWORD grew = GetTickCount() - started;
   EXPECT_LE(grew, 1000u);
