@@ -129,7 +129,8 @@ protected:
 TEST_F(RunningScan, LaunchersOfTheRunningProgramAreMarkedAndNothingElse) {
   const std::wstring shortExe = zvtest::ShortPath(folder.exe);
   ASSERT_NE(Upper(shortExe), Upper(folder.exe)) << "no short form to test with";
-  auto runner = std::make_unique<zvtest::Runner>(shortExe, L"plain");
+  // Its one window stays hidden: this suite runs beside others that look at the screen.
+  auto runner = std::make_unique<zvtest::Runner>(shortExe, L"hidden");
   ASSERT_TRUE(runner->Ready());
   HWND programWindow = runner->Windows().front();
 
