@@ -23,6 +23,7 @@
 #include "items/StartStats.h"
 #include "output/FrameState.h"
 #include "pointer/PointerState.h"
+#include "windows/RunningState.h"
 
 #include <cstdint>
 #include <functional>
@@ -170,6 +171,7 @@ struct Dock {
   int ModalCount = 0;     // dock dialogs open
   BrowseState Browse;
   bool DisplayChangeFromTimer = false;
+  RunningState Running;  // the scan of running programs (timer 4)
 
   // Frame output
   FrameState Frame;

@@ -54,10 +54,10 @@ ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const ItemD
     force = true;
   }
   if (item.Poofing || item.Bouncing) force = true;
-  if (dock.Settings.ShowRunning) {
-    if (item.Running != item.WasRunning) force = true;
-    v.Running = item.Running;
-  }
+  // The indicator is part of the picture: a window whose mark differs from the one it shows is
+  // composed again, once; after that it only moves like any other.
+  v.Running = dock.Settings.ShowRunning && item.Running && !item.IsDocklet;
+  if (v.Running != item.DrawnRunning) force = true;
   if (item.Temporary && !item.IsSeparator) return v;
   const Edge edge(dock.Settings.Side);
   const bool dragged = IsDragged(dock, item);
@@ -136,6 +136,13 @@ ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const ItemD
   v.Position = POINT{static_cast<LONG>(d.left + static_cast<float>(offset.x)),
                      static_cast<LONG>(d.top + static_cast<float>(offset.y))};
   return v;
+}
+
+void NoteComposed(DockItem& item, const ItemDrawValue& v, bool pushed) {
+  item.Drawn = pushed;
+  item.DrawnAlpha = v.Alpha;
+  item.DrawnAtRest = v.AtRest;
+  item.DrawnRunning = v.Running;
 }
 
 FrameRects DecideFrameRects(const Dock& dock) {

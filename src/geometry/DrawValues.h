@@ -30,7 +30,7 @@ struct ItemDrawValue {
   RECT Icon{0, 0, 0, 0};   // the icon's rectangle inside the picture (Compose)
   BYTE Alpha = 255;        // the window's constant alpha (Compose)
   bool Pressed = false;    // drawn darker: held, marked pressed, or under an open menu
-  bool Running = false;    // with the running pad and indicator
+  bool Running = false;    // with the running pad and indicator ("ShowRunning", a running launcher)
   bool Separator = false;  // the skin's separator picture instead of an icon
   bool AtRest = false;     // unmagnified: scaled with high-quality bicubic
   bool Poof = false;       // the poof frame PoofSource instead of the item's picture
@@ -47,6 +47,9 @@ struct ItemDrawInputs {
 
 // The draw value of one item for this frame.
 ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const ItemDrawInputs& inputs);
+// What a composition of `v` leaves on the item's record (pushed: the window took the picture),
+// which the next frame's decision compares with.
+void NoteComposed(DockItem& item, const ItemDrawValue& v, bool pushed);
 
 // The constant alpha of an icon window (0..255): "IconOpacity", rising to opaque with the
 // magnification under "ZoomOpaque", lowered during a fly-in and a drag, never above the first.

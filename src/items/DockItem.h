@@ -78,8 +78,8 @@ struct DockItem {
   bool UseContext = false;
   bool RecycleBin = false;
   bool AcceptsDrops = false;
-  bool Running = false;
-  bool WasRunning = false;
+  bool Running = false;               // its program runs (set by the scan of running programs)
+  bool WasRunning = false;            // Running as it was before the last scan
   bool Pressed = false;
   std::wstring FileName;
   std::wstring FileName2;
@@ -112,6 +112,7 @@ struct DockItem {
   bool Drawn = false;                 // DrawnRect holds a composition
   BYTE DrawnAlpha = 0;                // constant alpha of the last composition
   bool DrawnAtRest = false;           // the last composition was at the unmagnified size
+  bool DrawnRunning = false;          // the last composition carried the running indicator
   bool HiddenAfterFailedPush = false;
 };
 

@@ -105,7 +105,7 @@ void DrawIconContent(Dock& dock, const DockItem& item, const ItemDrawValue& v, S
     g.DrawImage(overlay.Get(), Gdiplus::Rect(0, 0, w, h), 0, 0, overlay.Width(), overlay.Height(), Gdiplus::UnitPixel,
                 v.Pressed ? &attributes : nullptr);
   }
-  if (v.Running && !item.IsDocklet) DrawRunningIndicator(dock.Skin, dock.Settings.Side, g, v.Size.cx, v.Size.cy);
+  if (v.Running) DrawRunningIndicator(dock.Skin, dock.Settings.Side, g, v.Size.cx, v.Size.cy);
 }
 
 }  // namespace
@@ -184,9 +184,7 @@ bool ApplyItemDraw(Dock& dock, DockItem& item, const ItemDrawValue& v) {
   // Shown whatever the push gave: a failed push leaves the old picture, tried again next frame.
   ShowIfHidden(window);
   item.HiddenAfterFailedPush = false;
-  item.Drawn = pushed;
-  item.DrawnAlpha = v.Alpha;
-  item.DrawnAtRest = v.AtRest;
+  NoteComposed(item, v, pushed);
   return true;
 }
 

@@ -146,6 +146,51 @@ TEST_F(DrawValues, RunningIconGetsFivePixelsOnTheScreenEdgeSide) {
   EXPECT_EQ(plain.Size.cy, 48);
 }
 
+// The indicator is part of the icon's picture: an icon at rest is composed again only when the
+// mark it shows changes (its program starts or ends, "ShowRunning" is switched), once, and
+// otherwise only moves, with the pad's offset while it runs.
+TEST_F(DrawValues, ARunningIconIsComposedOnceWhenItsMarkChangesThenOnlyMoves) {
+  struct Step {
+    const char* what;
+    bool showRunning, running;
+    DrawAction action;
+    bool indicator;
+    LONG y;  // the window's top: 5 pixels higher with the pad on a top dock
+  };
+  const Step steps[] = {
+      {"not running", true, false, DrawAction::Move, false, 10},
+      {"its program starts", true, true, DrawAction::Compose, true, 5},
+      {"still running", true, true, DrawAction::Move, true, 5},
+      {"still running, next frame", true, true, DrawAction::Move, true, 5},
+      {"\"ShowRunning\" switched off", false, true, DrawAction::Compose, false, 10},
+      {"running without the setting", false, true, DrawAction::Move, false, 10},
+      {"\"ShowRunning\" switched on", true, true, DrawAction::Compose, true, 5},
+      {"its program ends", true, false, DrawAction::Compose, false, 10},
+      {"not running again", true, false, DrawAction::Move, false, 10},
+  };
+  const ItemDrawValue first = Decide(*icon, {.Force = true});
+  NoteComposed(*icon, first, true);
+  icon->DrawnRect = icon->DisplayRect;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    dock.Settings.ShowRunning = step.showRunning;
+    icon->Running = step.running;
+    const ItemDrawValue v = Decide(*icon);
+    EXPECT_EQ(v.Action, step.action);
+    EXPECT_EQ(v.Running, step.indicator);
+    EXPECT_EQ(v.Position.y, step.y);
+    if (v.Action == DrawAction::Compose) {
+      EXPECT_EQ(v.Size.cy, 48 + (step.indicator ? kRunningPad : 0));
+      NoteComposed(*icon, v, true);
+      icon->DrawnRect = icon->DisplayRect;
+    }
+  }
+  // A docklet never shows the indicator, whatever its flag says.
+  icon->IsDocklet = true;
+  icon->Running = true;
+  EXPECT_FALSE(Decide(*icon, {.Force = true}).Running);
+}
+
 TEST_F(DrawValues, PressedLookWhileHeldMarkedOrUnderTheMenu) {
   struct Case {
     const char* what;
