@@ -123,6 +123,7 @@ void RunFollowUps(Dock& dock) {
   if (std::exchange(pending.Save, false)) SaveSettings(dock);
   if (std::exchange(pending.Quit, false)) QuitDock();
   SyncBinPoll(dock);
+  SyncWindowPoll(dock);
   ReadBinOnArrival(dock);
   const bool force = std::exchange(pending.ForceRedraw, false);
   if (std::exchange(pending.Redraw, false) || force) RunFrame(dock, {.Force = force});

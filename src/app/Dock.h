@@ -121,6 +121,7 @@ struct Dock {
   long long BinSeen = -1;
   bool BinReadWhileOver = false;  // the bin was read since the pointer arrived over the dock
   UniqueShellHookWindow ShellHook;
+  bool WindowPollSet = false;  // timer 9 runs: window items exist and the shell hook is missing
   HotKeyRegistration ToggleHotKey;
   FindMeWatch FindMe;
 
