@@ -41,21 +41,32 @@ bool SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // (bringing it up, painting it now, printing it, its owned pop-ups, its placement) are made.
 bool Answers(HWND window) { return SendBounded(window, WM_NULL, 0, 0); }
 
+bool ReadSystemAnimation(bool& on) {
+  ANIMATIONINFO info{sizeof(ANIMATIONINFO), 0};
+  if (!SystemParametersInfoW(SPI_GETANIMATION, sizeof info, &info, 0)) return false;
+  on = info.iMinAnimate != 0;
+  return true;
+}
+
+void SwitchSystemAnimation(bool on) {
+  ANIMATIONINFO info{sizeof(ANIMATIONINFO), on ? 1 : 0};
+  SystemParametersInfoW(SPI_SETANIMATION, sizeof info, &info, 0);  // not written to the profile
+}
+
 // The system's minimize animation switched off for a scope, and on again whichever way the
 // scope ends (a call that timed out included).
 class MinimizeAnimationOff {
 public:
   MinimizeAnimationOff() {
-    ANIMATIONINFO info{sizeof(ANIMATIONINFO), 0};
-    if (SystemParametersInfoW(SPI_GETANIMATION, sizeof info, &info, 0) && info.iMinAnimate) {
-      info.iMinAnimate = 0;
-      switched_ = SystemParametersInfoW(SPI_SETANIMATION, sizeof info, &info, 0) != FALSE;
+    const MinimizeAnimationCalls& calls = MinimizeAnimation();
+    bool on = false;
+    if (calls.Read(on) && on) {
+      calls.Switch(false);
+      switched_ = true;
     }
   }
   ~MinimizeAnimationOff() {
-    if (!switched_) return;
-    ANIMATIONINFO info{sizeof(ANIMATIONINFO), 1};
-    SystemParametersInfoW(SPI_SETANIMATION, sizeof info, &info, 0);
+    if (switched_) MinimizeAnimation().Switch(true);
   }
   MinimizeAnimationOff(const MinimizeAnimationOff&) = delete;
   MinimizeAnimationOff& operator=(const MinimizeAnimationOff&) = delete;
@@ -177,6 +188,11 @@ BOOL CALLBACK CountOwned(HWND window, LPARAM lParam) {
 }
 
 }  // namespace
+
+MinimizeAnimationCalls& MinimizeAnimation() {
+  static MinimizeAnimationCalls calls{ReadSystemAnimation, SwitchSystemAnimation};
+  return calls;
+}
 
 SIZE SnapshotSize(const RECT& rect, const RECT& virtualScreen) {
   LONG w = rect.right - rect.left, h = rect.bottom - rect.top;
@@ -333,7 +349,10 @@ void MinimizeIntoDock(HWND window, int showCmd) {
           placement.showCmd = static_cast<UINT>(showCmd);
           SetWindowPlacement(window, &placement);
         }
-      } else {
+      }
+      // Some systems do not show another program's window in a new state through its placement:
+      // the window is then asked to minimize itself (the dock's mark makes it refuse the window).
+      if (!IsIconic(window)) {
         ShowWindowAsync(window, showCmd);  // never waits on a program that does not answer
       }
     }
@@ -361,6 +380,8 @@ void RestoreWindow(HWND window, HWND itemWindow) {
 }
 
 bool BringBackWindow(Dock& dock, HWND window, Animate animate) {
+  // The dock is restoring the window itself at this moment (its own restore reported back).
+  if (GetPropW(window, kPropInitMin)) return false;
   if (!IsIconic(window)) animate = Animate::No;  // shown again by other means
   DockItem* item = FindWindowItem(dock, window, false);
   if (!item) return false;

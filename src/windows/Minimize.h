@@ -18,6 +18,14 @@ inline constexpr UINT kCallTimeoutMs = 400;
 // How often the window items are checked while the system sends no shell hook notices.
 inline constexpr UINT kWindowPollMs = 500;
 
+// The system's minimize animation as the dock reads and switches it; the system's own calls
+// unless a test puts stand-ins here (some systems keep no such setting to observe).
+struct MinimizeAnimationCalls {
+  bool (*Read)(bool& on);
+  void (*Switch)(bool on);
+};
+MinimizeAnimationCalls& MinimizeAnimation();
+
 // Takes a window that is being minimized into the dock: true when the dock took it (the caller
 // then suppresses the system's own minimize).
 bool TakeInWindow(Dock& dock, HWND window, int showCmd);
