@@ -457,10 +457,17 @@ void RetitleWindowItems(Dock& dock, HWND window) {
 }
 
 void PollWindowItems(Dock& dock) {
+  // Each question about another program's window can be a round trip to the window system: a
+  // tick asks about kWindowsPerPoll window items at most, in turn.
+  std::vector<DockItem*> held;
+  for (const auto& item : dock.Items)
+    if (item->IsWindowItem() && !item->Removing) held.push_back(item.get());
+  const size_t count = held.size();
+  const size_t checks = std::min(count, kWindowsPerPoll);
   std::vector<HWND> gone, retitled;
   wchar_t text[MAX_PATH];
-  for (const auto& item : dock.Items) {
-    if (!item->IsWindowItem() || item->Removing) continue;
+  for (size_t i = 0; i < checks; ++i) {
+    const DockItem* item = held[(dock.WindowPollTurn + i) % count];
     HWND window = item->RepresentedWindow;
     if (!IsWindow(window)) {
       gone.push_back(window);
@@ -470,6 +477,7 @@ void PollWindowItems(Dock& dock) {
     InternalGetWindowText(window, text, MAX_PATH);
     if (item->Title != text) retitled.push_back(window);
   }
+  dock.WindowPollTurn = count ? (dock.WindowPollTurn + checks) % count : 0;
   for (HWND window : gone) RemoveWindowItem(dock, window, Animate::Yes);  // as WM_ZV_WINDOWGONE does
   for (HWND window : retitled) RetitleWindowItems(dock, window);
 }

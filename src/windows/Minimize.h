@@ -15,8 +15,11 @@ class DockBitmap;
 
 // The longest the dock waits for another program's window to answer one call.
 inline constexpr UINT kCallTimeoutMs = 400;
-// How often the window items are checked while the system sends no shell hook notices.
+// How often the window items are checked while the system sends no shell hook notices, and how
+// many of them one check looks at (in turn: with more window items than that, a closed window or
+// a new title takes a few checks to show).
 inline constexpr UINT kWindowPollMs = 500;
+inline constexpr size_t kWindowsPerPoll = 8;
 
 // The system's minimize animation as the dock reads and switches it; the system's own calls
 // unless a test puts stand-ins here (some systems keep no such setting to observe).
