@@ -365,6 +365,8 @@ void MinimizeIntoDock(HWND window, int showCmd) {
 void RestoreWindow(HWND window, HWND itemWindow) {
   if (!window || !IsWindow(window) || !GetPropW(window, kPropHasMin)) return;
   SetPropW(window, kPropInitMin, Mark());
+  // Unmarked before it shows: whoever sees the window back sees it without the dock's mark.
+  RemovePropW(window, kPropHasMin);
   bool answered = false;
   {
     MinimizeAnimationOff quiet;
@@ -374,7 +376,6 @@ void RestoreWindow(HWND window, HWND itemWindow) {
   if (answered) ShowOwnedPopups(window, TRUE);
   if (GetForegroundWindow() != window) SetForegroundWindow(window);
   if (itemWindow) ShowWindow(itemWindow, SW_HIDE);
-  RemovePropW(window, kPropHasMin);
   if (answered) ShowTaskbarButton(window);
   RemovePropW(window, kPropInitMin);
 }
