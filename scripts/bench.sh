@@ -2,9 +2,9 @@
 # Builds Zelvane and runs its benchmarks under Wine, each on a private Xvfb display (without a
 # compositor) with a Wine prefix of its own. Ends every process it started.
 #
-#   bash scripts/bench.sh [frame|interaction|images|menu|start|running|all] [--frames N] [--loads N] [--runs N]
+#   bash scripts/bench.sh [frame|interaction|images|menu|start|running|poll|all] [--frames N] [--loads N] [--runs N]
 #
-# The frame and interaction benchmarks run twice:
+# The frame, interaction and poll benchmarks run twice:
 #   - "as scheduled": the machine places the processes on its processors as it likes;
 #   - "one processor": the display server, the Wine server and the benchmark share processor 0.
 # Every window call of a Wine program is a series of requests to the Wine server, and many wait
@@ -22,11 +22,11 @@ loads=200
 runs=3
 while [ $# -gt 0 ]; do
   case "$1" in
-    frame|interaction|images|menu|start|running|all) what="$1" ;;
+    frame|interaction|images|menu|start|running|poll|all) what="$1" ;;
     --frames) frames="$2"; shift ;;
     --loads) loads="$2"; shift ;;
     --runs) runs="$2"; shift ;;
-    *) echo "usage: bash scripts/bench.sh [frame|interaction|images|menu|start|running|all] [--frames N] [--loads N] [--runs N]" >&2; exit 2 ;;
+    *) echo "usage: bash scripts/bench.sh [frame|interaction|images|menu|start|running|poll|all] [--frames N] [--loads N] [--runs N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -88,4 +88,12 @@ if [ "$what" = running ] || [ "$what" = all ]; then
   echo
   echo "== running-program scan, display server, Wine server and benchmark on one processor"
   run_session 0 "$BUILD/bench/zv_bench_running.exe" 200
+fi
+if [ "$what" = poll ] || [ "$what" = all ]; then
+  echo
+  echo "== window-item poll, as scheduled"
+  run_session "" "$BUILD/bench/zv_bench_poll.exe" 500
+  echo
+  echo "== window-item poll, display server, Wine server and benchmark on one processor"
+  run_session 0 "$BUILD/bench/zv_bench_poll.exe" 500
 fi

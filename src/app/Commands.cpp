@@ -66,8 +66,14 @@ std::unique_ptr<DockItem> UnlinkItem(Dock& dock, DockItem* item) {
 }
 
 void DestroyAllItems(Dock& dock) {
+  // No window is taken in while the list goes (the hook library asks only while the mark is
+  // there; the settings put it back after a reload). Giving windows back waits, boundedly, on
+  // other programs, whose notices may reach the dock meanwhile: the windows are listed first.
+  if (dock.MainWindow()) RemovePropW(dock.MainWindow(), kPropManageWindows);
+  std::vector<std::pair<HWND, HWND>> held;
   for (auto& e : dock.Items)
-    if (e->IsWindowItem()) RestoreWindow(e->RepresentedWindow, e->Window());
+    if (e->IsWindowItem()) held.emplace_back(e->RepresentedWindow, e->Window());
+  for (const auto& [window, itemWindow] : held) RestoreWindow(window, itemWindow);
   // Destroyed in list order, then the list is emptied.
   for (auto& e : dock.Items) e.reset();
   dock.Items.clear();
@@ -147,6 +153,7 @@ void RunFollowUps(Dock& dock) {
   if (std::exchange(pending.Save, false)) SaveSettings(dock);
   if (std::exchange(pending.Quit, false)) QuitDock();
   SyncBinPoll(dock);
+  SyncWindowPoll(dock);
   ReadBinOnArrival(dock);
   const bool force = std::exchange(pending.ForceRedraw, false);
   if (std::exchange(pending.Redraw, false) || force) RunFrame(dock, {.Force = force});

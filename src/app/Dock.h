@@ -125,6 +125,8 @@ struct Dock {
   long long BinSeen = -1;
   bool BinReadWhileOver = false;  // the bin was read since the pointer arrived over the dock
   UniqueShellHookWindow ShellHook;
+  bool WindowPollSet = false;  // timer 9 runs: window items exist and the shell hook is missing
+  size_t WindowPollTurn = 0;   // the window item the next poll looks at first
   HotKeyRegistration ToggleHotKey;
   FindMeWatch FindMe;
 

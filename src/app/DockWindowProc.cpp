@@ -61,6 +61,9 @@ void OnTimer(Dock& dock, HWND window, UINT_PTR id) {
     case TimerBinPoll:
       PollRecycleBin(dock);
       break;
+    case TimerWindowPoll:
+      PollWindowItems(dock);
+      break;
     case TimerDisplay:
       KillTimer(window, TimerDisplay);
       dock.DisplayChangeFromTimer = true;
@@ -159,22 +162,6 @@ void OnRelease(Dock& dock) {
     OnDrop(dock, dock.Input.Pointer);
   } else {
     OnClick(dock);
-  }
-}
-
-// A window in the dock changed its title: its items take it, and a label on show is drawn again.
-void RetitleWindowItems(Dock& dock, HWND window) {
-  wchar_t text[MAX_PATH] = {};
-  InternalGetWindowText(window, text, MAX_PATH);  // never waits on a hung program
-  for (auto& item : dock.Items) {
-    if (item->RepresentedWindow != window || item->Title == text) continue;
-    const bool shown = dock.LastTitle == item->LabelImage.Version();
-    item->Title = text;
-    RenderItemLabel(*item);
-    if (shown) {
-      dock.LastTitle = 0;
-      PostMessageW(dock.MainWindow(), WM_ZV_REDRAW, 1, 0);
-    }
   }
 }
 

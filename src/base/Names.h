@@ -25,6 +25,7 @@ enum DockTimer : UINT_PTR {
   TimerZoom = 0, TimerHide = 1, TimerPopup = 2, TimerMove = 3, TimerRunning = 4, TimerDisplay = 5,
   TimerPointerWatch = 7,  // while the pointer is over the dock: notices it leaving unheard
   TimerBinPoll = 8,       // while the dock holds a Recycle Bin item: reads the bin's fill
+  TimerWindowPoll = 9,    // while window items exist and no shell hook notices come: checks their windows
 };
 // Item-window timers.
 enum ItemTimer : UINT_PTR { TimerPoof = 5, TimerBounce = 6 };

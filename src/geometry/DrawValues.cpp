@@ -37,6 +37,24 @@ BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
   return static_cast<BYTE>(std::clamp(std::min(alpha, a), 0, 255));
 }
 
+WindowItemLook DecideWindowLook(const DockItem& item, const RECT& icon) {
+  WindowItemLook look;
+  if (!item.IsWindowItem()) return look;
+  const int w = icon.right - icon.left, h = icon.bottom - icon.top;
+  look.Snapshot = item.Minimizing && item.MoveProgress < 1.0f;
+  if (item.Thumbnail) {
+    look.Thumbnail = true;
+    const RECT& r = item.WindowRect;
+    look.ThumbnailRect = CenterFitRect(r.right - r.left, r.bottom - r.top, w, h);
+    OffsetRect(&look.ThumbnailRect, icon.left, icon.top);
+  } else if (!item.Minimizing && item.OverlayImage.IsValid()) {
+    const int side = std::max(w, h) / 3;
+    look.Overlay = side > 0;
+    look.OverlayRect = RECT{icon.left + w - side, icon.top + h - side, icon.left + w, icon.top + h};
+  }
+  return look;
+}
+
 bool PressedLook(const Dock& dock, const DockItem& item) {
   const bool hovered = dock.Pointer.HoveredItem.Is(item);
   const DragState& drag = dock.Drag;
@@ -130,6 +148,7 @@ ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const ItemD
   v.Poof = item.Poofing && dock.PoofImage.IsValid() && CurrentPoofFrame(dock, item, v.PoofSource);
   // A separator's window stands where its skin puts it, whatever the running pad says.
   if (!v.Poof && separatorPlaced) offset = separatorOffset;
+  v.Window = DecideWindowLook(item, v.Icon);
   v.Bounce = BounceOffset(dock, item, w, h);
   offset.x += v.Bounce.x;
   offset.y += v.Bounce.y;

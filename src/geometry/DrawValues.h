@@ -21,6 +21,15 @@ enum class DrawAction {
   Hide,     // no size to show: the window is hidden until it has one again
 };
 
+// How a window item shows its window (all false for other items).
+struct WindowItemLook {
+  bool Snapshot = false;   // in flight: the halved snapshot itself rather than the display image
+  bool Thumbnail = false;  // no picture: colour 0 with alpha 1, the system's preview drawn over it
+  RECT ThumbnailRect{0, 0, 0, 0};  // where the preview goes in the window
+  bool Overlay = false;    // the program's icon in the corner square OverlayRect
+  RECT OverlayRect{0, 0, 0, 0};
+};
+
 // What the item's window looks like this frame.
 struct ItemDrawValue {
   DrawAction Action = DrawAction::Stay;
@@ -36,6 +45,7 @@ struct ItemDrawValue {
   bool Poof = false;       // the poof frame PoofSource instead of the item's picture
   RECT PoofSource{0, 0, 0, 0};
   POINT Bounce{0, 0};      // the bounce's lift, already part of Position
+  WindowItemLook Window;
 };
 
 // What the output knows of the item's window that the record does not.
@@ -50,6 +60,9 @@ ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const ItemD
 // What a composition of `v` leaves on the item's record (pushed: the window took the picture),
 // which the next frame's decision compares with.
 void NoteComposed(DockItem& item, const ItemDrawValue& v, bool pushed);
+
+// A window item's look when its icon fills `icon` in the picture.
+WindowItemLook DecideWindowLook(const DockItem& item, const RECT& icon);
 
 // The constant alpha of an icon window (0..255): "IconOpacity", rising to opaque with the
 // magnification under "ZoomOpaque", lowered during a fly-in and a drag, never above the first.

@@ -85,6 +85,7 @@ DockItem::~DockItem() {
   // message of its last moments reaches a record that is being taken apart.
   if (ItemWindow) SetWindowLongPtrW(ItemWindow.get(), GWLP_USERDATA, 0);
   DropTarget.Revoke();
+  Thumbnail.reset();  // before its destination window goes
   ItemWindow.reset();
   --g_liveItems;
 }

@@ -5,6 +5,7 @@
 
 #include "appearance/DockBitmap.h"
 #include "base/DropTarget.h"
+#include "base/Dwm.h"
 #include "base/Geometry.h"
 #include "base/Handles.h"
 
@@ -56,6 +57,7 @@ struct DockItem {
   DropTargetRegistration DropTarget;  // the item window's drop target
   HWND RepresentedWindow = nullptr;   // the desktop window this item stands for (borrowed)
   RECT WindowRect{0, 0, 0, 0};        // that window's screen rectangle
+  UniqueThumbnail Thumbnail;          // the system's live preview of it in ItemWindow, or none
   bool IsDocklet = false;
   std::wstring DockletFile;
   UniqueModule DockletModule;

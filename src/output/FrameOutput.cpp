@@ -2,6 +2,7 @@
 
 #include "app/Dock.h"
 #include "appearance/SkinDraw.h"
+#include "base/Dwm.h"
 #include "base/Names.h"
 #include "output/PixelCaches.h"
 #include "output/Scaler.h"
@@ -88,7 +89,8 @@ void DrawIconContent(Dock& dock, const DockItem& item, const ItemDrawValue& v, S
     m.m[3][3] = m.m[4][4] = 1.0f;
     attributes.SetColorMatrix(&m, Gdiplus::ColorMatrixFlagsDefault, Gdiplus::ColorAdjustTypeBitmap);
   }
-  const DockBitmap& picture = item.DisplayImage.IsValid() ? item.DisplayImage : item.IconImage;
+  const DockBitmap& picture =
+      v.Window.Snapshot || !item.DisplayImage.IsValid() ? item.IconImage : item.DisplayImage;
   if (picture.IsValid()) {
     const int pw = picture.Width(), ph = picture.Height();
     RECT fit = CenterFitRect(pw, ph, w, h);
@@ -100,12 +102,27 @@ void DrawIconContent(Dock& dock, const DockItem& item, const ItemDrawValue& v, S
   }
   g.SetInterpolationMode(mode);
   g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
-  if (item.OverlayImage.IsValid()) {
+  if (v.Window.Overlay && item.OverlayImage.IsValid()) {
     const DockBitmap& overlay = item.OverlayImage;
-    g.DrawImage(overlay.Get(), Gdiplus::Rect(0, 0, w, h), 0, 0, overlay.Width(), overlay.Height(), Gdiplus::UnitPixel,
-                v.Pressed ? &attributes : nullptr);
+    const RECT& o = v.Window.OverlayRect;
+    g.DrawImage(overlay.Get(), Gdiplus::Rect(o.left, o.top, o.right - o.left, o.bottom - o.top), 0, 0, overlay.Width(),
+                overlay.Height(), Gdiplus::UnitPixel, v.Pressed ? &attributes : nullptr);
   }
   if (v.Running) DrawRunningIndicator(dock.Skin, dock.Settings.Side, g, v.Size.cx, v.Size.cy);
+}
+
+// A window item shown by the system's preview: every pixel colour 0 with alpha 1, so the window
+// still takes the pointer while the preview is drawn over it.
+void FillForThumbnail(Surface& surface) {
+  for (int y = 0; y < surface.Height(); ++y) std::fill_n(surface.Row(y), surface.Width(), 0x01000000u);
+}
+
+// The preview follows the icon's place in the window after each push.
+void PlaceThumbnail(const DockItem& item, const ItemDrawValue& v) {
+  DWM_THUMBNAIL_PROPERTIES p{};
+  p.dwFlags = DWM_TNP_RECTDESTINATION;
+  p.rcDestination = v.Window.ThumbnailRect;
+  dwm::UpdateThumbnail(item.Thumbnail.get(), p);
 }
 
 }  // namespace
@@ -174,6 +191,8 @@ bool ApplyItemDraw(Dock& dock, DockItem& item, const ItemDrawValue& v) {
     POINT offset{0, 0};
     DrawSeparatorItem(dock.Skin, dock.Settings.Side, &g, v.Rect, size, offset);
     g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  } else if (v.Window.Thumbnail) {
+    FillForThumbnail(surface);
   } else {
     DrawIconContent(dock, item, v, surface);
   }
@@ -181,6 +200,7 @@ bool ApplyItemDraw(Dock& dock, DockItem& item, const ItemDrawValue& v) {
   stats.DrawMs += Milliseconds() - started;
 
   const bool pushed = Push(dock, window, surface, v.Position, v.Size, POINT{0, 0}, v.Alpha);
+  if (v.Window.Thumbnail) PlaceThumbnail(item, v);
   // Shown whatever the push gave: a failed push leaves the old picture, tried again next frame.
   ShowIfHidden(window);
   item.HiddenAfterFailedPush = false;

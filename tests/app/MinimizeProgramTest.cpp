@@ -1,0 +1,152 @@
+// Minimize to dock end to end: the real Zelvane.exe with "ManageWindows" on, and windows of
+// helper processes that minimize themselves. Seen from outside: the windows' state and marks,
+// the dock's item windows and its stored items. (The pictures are checked on a dock built in
+// the test's own process, MinimizeTest.cpp: this display gives no reading of the dock's pixels
+// from another process.)
+#include "base/Names.h"
+#include "support/ConfigSupport.h"
+#include "support/Process.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kMinimizeByShow = WM_APP + 1, kMinimizeBySysCommand = WM_APP + 2;
+
+std::wstring PeerExe() {
+  std::wstring exe = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_peer.exe";
+  std::replace(exe.begin(), exe.end(), L'/', L'\\');
+  return exe;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  while (!done()) {
+    if (static_cast<LONG>(GetTickCount() - end) >= 0) return false;
+    zvtest::PumpMessages(20);
+  }
+  return true;
+}
+
+LONG LeftOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r.left;
+}
+
+class MinimizeProgram : public ::testing::Test {
+protected:
+  void Start() {
+    dock = std::make_unique<zvtest::ChildProcess>(folder.path + L"\\Zelvane.exe", L"", zvtest::TempDir());
+    ASSERT_TRUE(dock->Started());
+    main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) && ItemWindows().size() >= 5; }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return GetPropW(main, kPropManageWindows) != nullptr; }, 5000));
+    zvtest::PumpMessages(300);
+  }
+  void TearDown() override {
+    if (dock && dock->Running()) {
+      PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
+      dock->WaitPumping(15000);
+    }
+  }
+  std::vector<HWND> ItemWindows() const {
+    std::vector<HWND> all;
+    for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kIconClass))
+      if (IsWindowVisible(w)) all.push_back(w);
+    return all;
+  }
+  HWND Peer(int x) {
+    peers.push_back(std::make_unique<zvtest::ChildProcess>(
+        PeerExe(), L"managed plain " + std::to_wstring(x) + L" 200 60000", zvtest::TempDir()));
+    HWND w = zvtest::WaitForWindow(peers.back()->Id(), L"ZvPeerManaged", 10000);
+    zvtest::PumpMessages(300);
+    return w;
+  }
+  // Asks the window to minimize itself; the item window the dock made for it.
+  HWND TakenIn(HWND window, UINT how) {
+    const std::vector<HWND> before = ItemWindows();
+    PostMessageW(window, how, 0, 0);
+    HWND made = nullptr;
+    WaitFor(
+        [&] {
+          for (HWND w : ItemWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
+          return made && IsIconic(window) && GetPropW(window, kPropHasMin);
+        },
+        8000);
+    zvtest::PumpMessages(500);  // its flight ends
+    return made;
+  }
+  std::vector<std::wstring> StoredTitles() const {
+    std::vector<std::wstring> titles;
+    const std::wstring section = L"Software\\Zelvane\\Icons";
+    const int count = std::stoi(zvtest::IniValue(ini, section, L"count").value_or(L"0"));
+    for (int i = 0; i < count; ++i)
+      titles.push_back(zvtest::IniValue(ini, section, std::to_wstring(i) + L"-Title").value_or(L"?"));
+    return titles;
+  }
+
+  zvtest::ProgramFolder folder;
+  std::wstring ini = folder.path + L"\\Settings.ini";
+  std::unique_ptr<zvtest::ChildProcess> dock;
+  HWND main = nullptr;
+  std::vector<std::unique_ptr<zvtest::ChildProcess>> peers;
+};
+
+TEST_F(MinimizeProgram, WindowsComeInAtTheBackNeverSavedGoBackAtQuitAndAfterAKilledRun) {
+  zvtest::WriteUtf16(ini, L"[Software\\Zelvane]\r\nLoadError=0\r\nManageWindows=1\r\n");
+  Start();
+  const HWND first = Peer(300), second = Peer(700);
+  ASSERT_TRUE(first && second);
+
+  const HWND firstItem = TakenIn(first, kMinimizeByShow);
+  ASSERT_NE(firstItem, nullptr) << "no item for a window minimized by ShowWindow";
+  const HWND secondItem = TakenIn(second, kMinimizeBySysCommand);
+  ASSERT_NE(secondItem, nullptr) << "no item for a window minimized by WM_SYSCOMMAND";
+  for (HWND w : {first, second}) {
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_TRUE(GetPropW(w, kPropHasMin));
+  }
+  // At the back of the dock (on its default bottom edge: furthest right), the newer one last.
+  std::vector<HWND> row = ItemWindows();
+  std::sort(row.begin(), row.end(), [](HWND a, HWND b) { return LeftOf(a) < LeftOf(b); });
+  ASSERT_GE(row.size(), 2u);
+  EXPECT_EQ(row[row.size() - 1], secondItem);
+  EXPECT_EQ(row[row.size() - 2], firstItem);
+
+  // Quitting gives both back; neither was stored.
+  PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
+  ASSERT_TRUE(dock->WaitPumping(15000));
+  for (HWND w : {first, second}) {
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(w); }, 3000));
+    EXPECT_FALSE(GetPropW(w, kPropHasMin));
+  }
+  const std::vector<std::wstring> titles = StoredTitles();
+  EXPECT_FALSE(titles.empty());
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), L"zv peer plain"), 0);
+
+  // A dock killed with a window inside: the window stays minimized and marked until the next
+  // start gives it back.
+  Start();
+  ASSERT_NE(TakenIn(first, kMinimizeByShow), nullptr);
+  ASSERT_TRUE(TerminateProcess(dock->Handle(), 9));
+  ASSERT_TRUE(dock->WaitPumping(5000));
+  zvtest::PumpMessages(300);
+  EXPECT_TRUE(IsIconic(first));
+  EXPECT_TRUE(GetPropW(first, kPropHasMin));
+  zvtest::WriteUtf16(ini, L"[Software\\Zelvane]\r\nLoadError=0\r\nManageWindows=1\r\n");  // no recovery question
+  Start();
+  EXPECT_TRUE(WaitFor([&] { return !IsIconic(first) && !GetPropW(first, kPropHasMin); }, 5000));
+}
+
+}  // namespace
