@@ -175,8 +175,19 @@ TEST_F(RunningDock, WithEveryWindowInTheDockTheNewestWindowItemIsTheOneBroughtBa
 
   EXPECT_TRUE(IsProgramRunning(*dock, *item));
   EXPECT_EQ(FallbackWindowItem(*dock, *item), &newest);
+  const HWND newestWindow = runner.Windows()[1];
   ClickLauncher();
-  zvtest::PumpMessages(1500);
+  // The picture flies back to the window on the test's clock; the window is given back as the
+  // flight ends.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        input.Now += 50;
+        return !IsIconic(newestWindow) && !GetPropW(newestWindow, kPropHasMin);
+      },
+      5000))
+      << "the newest window item's window did not come back";
+  EXPECT_NE(GetPropW(runner.Windows()[0], kPropHasMin), nullptr) << "only the newest window comes back";
+  EXPECT_NE(GetPropW(cover.get(), kPropHasMin), nullptr) << "another program's window stays in the dock";
   EXPECT_EQ(zvtest::ProcessesOf(runnerFolder.exe), 1) << "the click started the program again";
 }
 
