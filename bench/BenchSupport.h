@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/Dock.h"
+#include "items/StartStats.h"
 #include "support/TestSupport.h"
 
 #include <windows.h>
@@ -13,11 +14,22 @@
 #include <string>
 #include <vector>
 
-inline double NowMs() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+inline double NowMs() { return StatClockMs(); }
+
+// Processor time (kernel and user) of the calling thread or of the whole process, ms.
+inline double CpuMs(const FILETIME& kernel, const FILETIME& user) {
+  const auto ms = [](const FILETIME& f) {
+    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
+  };
+  return ms(kernel) + ms(user);
+}
+inline double ThreadCpuMs() {
+  FILETIME created, ended, kernel, user;
+  return GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user) ? CpuMs(kernel, user) : 0;
+}
+inline double ProcessCpuMs() {
+  FILETIME created, ended, kernel, user;
+  return GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user) ? CpuMs(kernel, user) : 0;
 }
 
 // Runs `work` as the dock runs its frames and effect ticks: inside a message of its windows, with

@@ -44,16 +44,6 @@ void Mark(const wchar_t* name) {
   if (g_mark) GlobalFindAtomW(name);
 }
 
-// CPU time of the calling thread, ms (kernel and user).
-double ThreadCpuMs() {
-  FILETIME created, ended, kernel, user;
-  if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
-  const auto ms = [](FILETIME f) {
-    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
-  };
-  return ms(kernel) + ms(user);
-}
-
 // A 128 x 128 picture with soft edges, so scaling and blending do real work.
 Gdiplus::Bitmap* MakePicture(int seed) {
   auto* b = new Gdiplus::Bitmap(128, 128, PixelFormat32bppARGB);

@@ -112,22 +112,15 @@ int wmain(int argc, wchar_t** argv) {
     documented.push_back(NowMs() - start);
   }
   // The processor time the scans used on this thread, whatever else the machine did meanwhile.
-  FILETIME created, exited, kernelBefore, userBefore, kernelAfter, userAfter;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelBefore, &userBefore);
+  double before = ThreadCpuMs();
   for (int i = 0; i < scans; ++i) {
     dock.Input.Now += 600;
     RefreshRunning(dock, Redraw::No);
   }
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelAfter, &userAfter);
-  auto ticks = [](const FILETIME& f) { return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
-  const double cpu = static_cast<double>(ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore)) /
-                     10000.0 / scans;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelBefore, &userBefore);
+  const double cpu = (ThreadCpuMs() - before) / scans;
+  before = ThreadCpuMs();
   for (int i = 0; i < scans; ++i) ProcessIds();
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelAfter, &userAfter);
-  const double listCpu =
-      static_cast<double>(ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore)) / 10000.0 /
-      scans;
+  const double listCpu = (ThreadCpuMs() - before) / scans;
   const Spread s = SpreadOf(times), l = SpreadOf(live), p = SpreadOf(listing), d = SpreadOf(documented);
   std::printf("processes in the system: %zu (helpers started: %zu), launchers: %d, marked: %d\n", processes,
               started.size(), kLaunchers, marked);

@@ -24,15 +24,6 @@ namespace {
 constexpr const wchar_t* kPicture = L"Icons\\My Computer.png";
 constexpr const wchar_t* kProgram = L"C:\\windows\\system32\\notepad.exe";
 
-double ProcessCpuMs() {
-  FILETIME created, ended, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
-  const auto ms = [](FILETIME f) {
-    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
-  };
-  return ms(kernel) + ms(user);
-}
-
 std::vector<std::pair<std::wstring, std::wstring>> StoredItems(int count) {
   std::vector<std::pair<std::wstring, std::wstring>> values;
   for (int i = 0; i < count; ++i) {

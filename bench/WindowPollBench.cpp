@@ -30,10 +30,7 @@ int main(int argc, char** argv) {
   OleSession ole;
   GdiplusSession gdiplus;
   RegisterDockClasses(GetModuleHandleW(nullptr));
-  std::wstring peerExe = zvtest::Widen(ZV_PEER_EXE);
-  for (auto& c : peerExe)
-    if (c == L'/') c = L'\\';
-  zvtest::ChildProcess peer(L"Z:" + peerExe, L"many " + std::to_wstring(kWindows) + L" 600000", zvtest::TempDir());
+  zvtest::ChildProcess peer(zvtest::FixtureExe(L"zv_peer.exe"), L"many " + std::to_wstring(kWindows) + L" 600000", zvtest::TempDir());
   std::vector<HWND> windows;
   for (int i = 0; i < 500 && static_cast<int>(windows.size()) < kWindows; ++i) {
     windows = zvtest::WindowsOfProcess(peer.Id(), L"ZvPeerManaged", L"zv peer many");
@@ -56,17 +53,13 @@ int main(int argc, char** argv) {
   for (const auto& item : dock.Items) items += item->IsWindowItem() ? 1 : 0;
 
   std::vector<double> ms;
-  FILETIME created, exited, kernel0, user0, kernel1, user1;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel0, &user0);
+  const double cpuBefore = ThreadCpuMs();
   for (int i = 0; i < ticks; ++i) {
     const double t0 = NowMs();
     PollWindowItems(dock);
     ms.push_back(NowMs() - t0);
   }
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel1, &user1);
-  auto ticksOf = [](const FILETIME& f) { return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
-  const double cpuMs =
-      static_cast<double>(ticksOf(kernel1) - ticksOf(kernel0) + ticksOf(user1) - ticksOf(user0)) / 10000.0 / ticks;
+  const double cpuMs = (ThreadCpuMs() - cpuBefore) / ticks;
   const Spread s = SpreadOf(ms);
   std::printf("Window-item poll, %d window items of %d top-level windows of another process, %d ticks\n", items,
               kWindows, ticks);

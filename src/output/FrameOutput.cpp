@@ -4,6 +4,7 @@
 #include "appearance/SkinDraw.h"
 #include "base/Dwm.h"
 #include "base/Names.h"
+#include "items/StartStats.h"
 #include "output/PixelCaches.h"
 #include "output/Scaler.h"
 #include "output/Surface.h"
@@ -14,21 +15,14 @@
 
 namespace {
 
-double Milliseconds() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 // Hands the part of the surface at `source` with `size` to the window at `point`.
 bool Push(Dock& dock, HWND window, Surface& surface, POINT point, SIZE size, POINT source, BYTE alpha) {
   FrameStats& stats = dock.Frame.Stats;
   HDC dc = surface.Finish();
   BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-  const double start = Milliseconds();
+  const double start = StatClockMs();
   const bool ok = UpdateLayeredWindow(window, nullptr, &point, &size, dc, &source, 0, &blend, ULW_ALPHA) != FALSE;
-  stats.PushMs += Milliseconds() - start;
+  stats.PushMs += StatClockMs() - start;
   ++stats.Pushes;
   if (!ok) ++stats.FailedPushes;
   stats.LastPushWindow = window;
@@ -143,9 +137,9 @@ bool ApplyItemDraw(Dock& dock, DockItem& item, const ItemDrawValue& v) {
     case DrawAction::Stay:
       return false;
     case DrawAction::Move: {
-      const double started = Milliseconds();
+      const double started = StatClockMs();
       MoveLayered(window, v.Position, dock.Frame.Screen);
-      stats.MoveMs += Milliseconds() - started;
+      stats.MoveMs += StatClockMs() - started;
       ++stats.IconMoves;
       return true;
     }
@@ -165,15 +159,15 @@ bool ApplyItemDraw(Dock& dock, DockItem& item, const ItemDrawValue& v) {
   // brings it onto the screen composes it.
   if (!v.Poof && !OnScreen(RECT{v.Position.x, v.Position.y, v.Position.x + v.Size.cx, v.Position.y + v.Size.cy},
                            dock.Frame.Screen)) {
-    const double moveStarted = Milliseconds();
+    const double moveStarted = StatClockMs();
     MoveLayered(window, v.Position, dock.Frame.Screen);
-    stats.MoveMs += Milliseconds() - moveStarted;
+    stats.MoveMs += StatClockMs() - moveStarted;
     ++stats.IconMoves;
     return true;
   }
-  const double started = Milliseconds();
+  const double started = StatClockMs();
   Surface surface(v.Size.cx, v.Size.cy);
-  stats.SurfaceMs += Milliseconds() - started;
+  stats.SurfaceMs += StatClockMs() - started;
   if (!surface.Ok()) {
     ++stats.FailedSurfaces;
     return false;  // the window keeps its last picture; the next frame composes again
@@ -197,7 +191,7 @@ bool ApplyItemDraw(Dock& dock, DockItem& item, const ItemDrawValue& v) {
     DrawIconContent(dock, item, v, surface);
   }
   ++stats.IconCompositions;
-  stats.DrawMs += Milliseconds() - started;
+  stats.DrawMs += StatClockMs() - started;
 
   const bool pushed = Push(dock, window, surface, v.Position, v.Size, POINT{0, 0}, v.Alpha);
   if (v.Window.Thumbnail) PlaceThumbnail(item, v);
@@ -267,7 +261,7 @@ bool PushBackground(Dock& dock, const RectF& where) {
     dock.LastBackgroundRect = RectF{nan, nan, nan, nan};
     return false;
   };
-  const double started = Milliseconds();
+  const double started = StatClockMs();
   Surface surface(size.cx, size.cy);
   if (!surface.Ok()) {
     ++dock.Frame.Stats.FailedSurfaces;
@@ -281,7 +275,7 @@ bool PushBackground(Dock& dock, const RectF& where) {
       !ComposeFromStrip(dock.Frame, dock.Skin, dock.Settings, dock.MonitorRect, surface, dock.BackgroundRect))
     DrawSkinBackground(dock.Skin, dock.Settings, dock.BackgroundRect, dock.MonitorRect, g);
   ++dock.Frame.Stats.BackgroundCompositions;
-  dock.Frame.Stats.BackgroundMs += Milliseconds() - started;
+  dock.Frame.Stats.BackgroundMs += StatClockMs() - started;
   if (!Push(dock, main, surface, point, size, POINT{0, 0}, 255)) return fail();
   dock.Frame.MainHiddenAfterFailure = false;
   ShowIfHidden(main);

@@ -12,6 +12,7 @@
 #include "geometry/Placement.h"
 #include "items/ItemList.h"
 #include "items/ItemPictures.h"
+#include "output/FrameOutput.h"
 #include "output/Stacking.h"
 #include "pointer/Pointer.h"
 #include "windows/Running.h"
@@ -94,11 +95,6 @@ DockItem* FindWindowItem(const Dock& dock, HWND window, bool includeInFlight) {
   for (const auto& item : dock.Items)
     if (item->RepresentedWindow == window && (includeInFlight || !item->Minimizing)) return item.get();
   return nullptr;
-}
-
-RECT VirtualScreenRect() {
-  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  return RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 // A 32-bit bottom-up DIB section in its own memory DC; zero-filled as the system makes it.
@@ -205,7 +201,7 @@ SIZE SnapshotSize(const RECT& rect, const RECT& virtualScreen) {
 
 bool SnapshotWindow(DockBitmap& picture, HWND window, const RECT& rect) {
   picture.Reset();
-  const SIZE size = SnapshotSize(rect, VirtualScreenRect());
+  const SIZE size = SnapshotSize(rect, VirtualScreen());
   Canvas canvas(size.cx, size.cy);
   if (!canvas.Ok()) return false;
   const bool layered = (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;

@@ -31,16 +31,6 @@ void Xdo(const std::wstring& arguments) {
 
 void MoveTo(POINT p) { Xdo(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y)); }
 
-// Polls (pumping messages) until done() or ms have passed; true when done() held.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-  while (!done()) {
-    if (static_cast<LONG>(GetTickCount() - end) >= 0) return false;
-    zvtest::PumpMessages(20);
-  }
-  return true;
-}
-
 RECT RectOf(HWND w) {
   RECT r{};
   GetWindowRect(w, &r);
@@ -48,12 +38,6 @@ RECT RectOf(HWND w) {
 }
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-std::wstring PeerExe() {
-  std::wstring exe = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_peer.exe";
-  std::replace(exe.begin(), exe.end(), L'/', L'\\');
-  return exe;
-}
 
 class Interaction : public ::testing::Test {
 protected:
@@ -66,7 +50,7 @@ protected:
     ASSERT_TRUE(dock->Started());
     main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Icons().size() >= 5; }, 15000));
+    ASSERT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && Icons().size() >= 5; }, 15000));
     zvtest::PumpMessages(300);
   }
 
@@ -122,7 +106,7 @@ protected:
   // the normal windows, or always on top.
   std::unique_ptr<zvtest::ChildProcess> Peer(LONG x, LONG y, HWND& window, LONG w = 200, LONG h = 200,
                                              bool topmost = false) {
-    auto peer = std::make_unique<zvtest::ChildProcess>(PeerExe(),
+    auto peer = std::make_unique<zvtest::ChildProcess>(zvtest::FixtureExe(L"zv_peer.exe"),
                                                        (topmost ? L"topmost " : L"popup ") + std::to_wstring(x) + L" " + std::to_wstring(y) + L" " +
                                                            std::to_wstring(w) + L" " + std::to_wstring(h) + L" 60000",
                                                        zvtest::TempDir());
@@ -143,11 +127,11 @@ TEST_F(Interaction, ASweepMagnifiesAndThePointerLeavingEndsIt) {
   const std::vector<HWND> icons = Icons();
   const RECT first = RectOf(icons[1]), last = RectOf(icons[icons.size() - 2]);
   for (LONG x = first.left; x <= last.right; x += 40) MoveTo(POINT{x, Centre(first).y});
-  EXPECT_TRUE(WaitFor([&] { return Magnified(); }, 2000)) << "the sweep magnified nothing";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return Magnified(); }, 2000)) << "the sweep magnified nothing";
   // Straight onto the bare screen: no hooked program hears this move.
   MoveTo(kBare);
   const DWORD left = GetTickCount();
-  ASSERT_TRUE(WaitFor([&] { return AtRest(); }, 3000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return AtRest(); }, 3000));
   EXPECT_LE(GetTickCount() - left, 500u) << "noticed only after " << GetTickCount() - left << " ms";
 }
 
@@ -165,7 +149,7 @@ TEST_F(Interaction, DraggingTheSecondItemBehindTheFourthStoresTheNewOrder) {
   zvtest::PumpMessages(300);
   Xdo(L"mouseup 1");
   std::rotate(order.begin() + 1, order.begin() + 2, order.begin() + 4);
-  EXPECT_TRUE(WaitFor([&] { return StoredTitles() == order; }, 3000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return StoredTitles() == order; }, 3000));
   Quit();
   EXPECT_EQ(StoredTitles(), order);
 }
@@ -228,7 +212,7 @@ TEST_F(Interaction, AnItemDraggedOffTheDockGoesUpInAPoofWhereItWasDropped) {
   // Let go off the dock: until its window goes, the cloud stays where the icon was let go.
   zvtest::ChildProcess up(L"/usr/bin/xdotool", L"mouseup 1", L"");
   int strays = 0;
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(zvtest::WaitFor(
       [&] {
         if (!IsWindow(icon)) return true;
         const RECT now = RectOf(icon);
@@ -270,7 +254,7 @@ TEST_F(Interaction, AClickLaunchesTheItemOnceAndAQuitItemEndsTheDock) {
     text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
     return !text.empty();
   };
-  ASSERT_TRUE(WaitFor(recorded, 10000)) << "the program was not started";
+  ASSERT_TRUE(zvtest::WaitFor(recorded, 10000)) << "the program was not started";
   zvtest::PumpMessages(1000);
   recorded();
   size_t starts = 0;
@@ -305,12 +289,12 @@ TEST_F(Interaction, AWindowOverPartOfTheDockStopsTheZoomThere) {
   auto peer = Peer(covered.left - 60, 0, peerWindow, 200, 200, true);
   ASSERT_NE(peerWindow, nullptr);
   for (LONG x = open.x - 20; x <= open.x + 20; x += 10) MoveTo(POINT{x, open.y});
-  ASSERT_TRUE(WaitFor([&] { return Magnified(); }, 2000)) << "the uncovered part did not zoom";
+  ASSERT_TRUE(zvtest::WaitFor([&] { return Magnified(); }, 2000)) << "the uncovered part did not zoom";
   // On along the dock and over the other program's window: the zoom ends there.
   const LONG y = Centre(covered).y;
   for (LONG x = open.x; x >= Centre(covered).x; x -= 40) MoveTo(POINT{x, y});
   MoveTo(POINT{Centre(covered).x + 5, y});
-  EXPECT_TRUE(WaitFor([&] { return AtRest(); }, 2000)) << "the dock zoomed under another program's window";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return AtRest(); }, 2000)) << "the dock zoomed under another program's window";
   zvtest::PumpMessages(300);
   EXPECT_TRUE(AtRest());
 }
@@ -329,11 +313,11 @@ TEST_F(Interaction, WithAutoHideTheDockLeavesTheScreenAndComesBackAtTheEdge) {
     return false;
   };
   MoveTo(POINT{middle, 400});
-  EXPECT_TRUE(WaitFor([&] { return !iconsBelow(0); }, 3000)) << "still on the screen";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !iconsBelow(0); }, 3000)) << "still on the screen";
   const RECT hidden = RectOf(main);
   MoveTo(POINT{middle - 5, 1});
   MoveTo(POINT{middle, 0});
-  EXPECT_TRUE(WaitFor([&] { return RectOf(main).top > hidden.top + 40 && iconsBelow(40); }, 3000)) << "did not come back";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return RectOf(main).top > hidden.top + 40 && iconsBelow(40); }, 3000)) << "did not come back";
 }
 
 // Which of the two windows stands higher in the z-order.
@@ -360,15 +344,15 @@ TEST_F(Interaction, ARestingPointerRaisesACoveredDockAndLeavingLowersIt) {
   MoveTo(POINT{Centre(open).x + 3, Centre(open).y});
   zvtest::PumpMessages(150);
   EXPECT_FALSE(topmost()) << "raised before the delay";
-  EXPECT_TRUE(WaitFor([&] { return topmost() && Above(main, peerWindow); }, 2000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return topmost() && Above(main, peerWindow); }, 2000));
   // Away: down again.
   MoveTo(kBare);
-  EXPECT_TRUE(WaitFor([&] { return !topmost(); }, 2000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !topmost(); }, 2000));
 
   // In the edge zone over the covering window: up again.
   MoveTo(POINT{Centre(covered).x, 2});
   MoveTo(POINT{Centre(covered).x + 3, 1});
-  EXPECT_TRUE(WaitFor([&] { return topmost() && Above(main, peerWindow); }, 2000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return topmost() && Above(main, peerWindow); }, 2000));
 }
 
 TEST_F(Interaction, TheHotKeyHidesAndShowsEveryDockWindow) {
@@ -387,9 +371,9 @@ TEST_F(Interaction, TheHotKeyHidesAndShowsEveryDockWindow) {
   };
   ASSERT_TRUE(anyVisible());
   Xdo(L"key ctrl+alt+r");
-  EXPECT_TRUE(WaitFor([&] { return !anyVisible(); }, 3000)) << "a dock window stayed visible";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !anyVisible(); }, 3000)) << "a dock window stayed visible";
   Xdo(L"key ctrl+alt+r");
-  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Icons().size() >= 5; }, 3000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && Icons().size() >= 5; }, 3000));
 }
 
 TEST_F(Interaction, MessagesWithoutAMeaningChangeNothing) {
@@ -420,7 +404,7 @@ TEST_F(Interaction, ARightClickOpensTheMenuAndCancelModeEndsIt) {
   zvtest::PumpMessages(200);
   Xdo(L"click 3");
   HWND popup = nullptr;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(zvtest::WaitFor(
       [&] {
         popup = FindWindowW(L"#32768", nullptr);
         DWORD owner = 0;
@@ -430,8 +414,8 @@ TEST_F(Interaction, ARightClickOpensTheMenuAndCancelModeEndsIt) {
       5000))
       << "no menu opened";
   PostMessageW(main, WM_CANCELMODE, 0, 0);
-  EXPECT_TRUE(WaitFor([&] { return !IsWindow(popup) || !IsWindowVisible(popup); }, 5000)) << "the menu stayed open";
-  EXPECT_TRUE(WaitFor([&] { return zvtest::IniValue(ini, section, L"LockIcons").has_value(); }, 3000)) << "not saved";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !IsWindow(popup) || !IsWindowVisible(popup); }, 5000)) << "the menu stayed open";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return zvtest::IniValue(ini, section, L"LockIcons").has_value(); }, 3000)) << "not saved";
   EXPECT_TRUE(dock->Running());
   EXPECT_TRUE(IsWindowVisible(main));
 }

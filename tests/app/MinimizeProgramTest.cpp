@@ -21,21 +21,6 @@ namespace {
 
 constexpr UINT kMinimizeByShow = WM_APP + 1, kMinimizeBySysCommand = WM_APP + 2;
 
-std::wstring PeerExe() {
-  std::wstring exe = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_peer.exe";
-  std::replace(exe.begin(), exe.end(), L'/', L'\\');
-  return exe;
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-  while (!done()) {
-    if (static_cast<LONG>(GetTickCount() - end) >= 0) return false;
-    zvtest::PumpMessages(20);
-  }
-  return true;
-}
-
 LONG LeftOf(HWND w) {
   RECT r{};
   GetWindowRect(w, &r);
@@ -49,8 +34,8 @@ protected:
     ASSERT_TRUE(dock->Started());
     main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) && ItemWindows().size() >= 5; }, 15000));
-    ASSERT_TRUE(WaitFor([&] { return GetPropW(main, kPropManageWindows) != nullptr; }, 5000));
+    ASSERT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && ItemWindows().size() >= 5; }, 15000));
+    ASSERT_TRUE(zvtest::WaitFor([&] { return GetPropW(main, kPropManageWindows) != nullptr; }, 5000));
     zvtest::PumpMessages(300);
   }
   void TearDown() override {
@@ -67,7 +52,7 @@ protected:
   }
   HWND Peer(int x) {
     peers.push_back(std::make_unique<zvtest::ChildProcess>(
-        PeerExe(), L"managed plain " + std::to_wstring(x) + L" 200 60000", zvtest::TempDir()));
+        zvtest::FixtureExe(L"zv_peer.exe"), L"managed plain " + std::to_wstring(x) + L" 200 60000", zvtest::TempDir()));
     HWND w = zvtest::WaitForWindow(peers.back()->Id(), L"ZvPeerManaged", 10000);
     zvtest::PumpMessages(300);
     return w;
@@ -77,7 +62,7 @@ protected:
     const std::vector<HWND> before = ItemWindows();
     PostMessageW(window, how, 0, 0);
     HWND made = nullptr;
-    WaitFor(
+    zvtest::WaitFor(
         [&] {
           for (HWND w : ItemWindows())
             if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
@@ -128,7 +113,7 @@ TEST_F(MinimizeProgram, WindowsComeInAtTheBackNeverSavedGoBackAtQuitAndAfterAKil
   PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
   ASSERT_TRUE(dock->WaitPumping(15000));
   for (HWND w : {first, second}) {
-    EXPECT_TRUE(WaitFor([&] { return !IsIconic(w); }, 3000));
+    EXPECT_TRUE(zvtest::WaitFor([&] { return !IsIconic(w); }, 3000));
     EXPECT_FALSE(GetPropW(w, kPropHasMin));
   }
   const std::vector<std::wstring> titles = StoredTitles();
@@ -146,7 +131,7 @@ TEST_F(MinimizeProgram, WindowsComeInAtTheBackNeverSavedGoBackAtQuitAndAfterAKil
   EXPECT_TRUE(GetPropW(first, kPropHasMin));
   zvtest::WriteUtf16(ini, L"[Software\\Zelvane]\r\nLoadError=0\r\nManageWindows=1\r\n");  // no recovery question
   Start();
-  EXPECT_TRUE(WaitFor([&] { return !IsIconic(first) && !GetPropW(first, kPropHasMin); }, 5000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !IsIconic(first) && !GetPropW(first, kPropHasMin); }, 5000));
 }
 
 }  // namespace

@@ -37,21 +37,6 @@ constexpr UINT kMinimizeByShow = WM_APP + 1, kMinimizeBySysCommand = WM_APP + 2,
                kDestroy = WM_APP + 4, kStopPumping = WM_APP + 5, kRestoreByShow = WM_APP + 6;
 constexpr COLORREF kPeerLeft = RGB(200, 30, 40), kPeerRight = RGB(30, 60, 220);
 
-std::wstring PeerExe() {
-  std::wstring exe = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_peer.exe";
-  std::replace(exe.begin(), exe.end(), L'/', L'\\');
-  return exe;
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-  while (!done()) {
-    if (static_cast<LONG>(GetTickCount() - end) >= 0) return false;
-    zvtest::PumpMessages(10);
-  }
-  return true;
-}
-
 // A pixel of a picture as ARGB (not premultiplied).
 Gdiplus::ARGB PixelAt(const DockBitmap& b, int x, int y) {
   Gdiplus::Color c;
@@ -140,7 +125,7 @@ protected:
   // window whose title is given).
   HWND Peer(const std::wstring& kind, int x, int y, const wchar_t* title = nullptr) {
     peers.push_back(std::make_unique<zvtest::ChildProcess>(
-        PeerExe(), L"managed " + kind + L" " + std::to_wstring(x) + L" " + std::to_wstring(y) + L" 60000",
+        zvtest::FixtureExe(L"zv_peer.exe"), L"managed " + kind + L" " + std::to_wstring(x) + L" " + std::to_wstring(y) + L" 60000",
         zvtest::TempDir()));
     const std::wstring named = title ? title : L"zv peer " + kind;
     HWND w = zvtest::WaitForWindow(peers.back()->Id(), L"ZvPeerManaged", 10000, named.c_str());
@@ -165,7 +150,7 @@ protected:
   // Asks the helper to minimize its window and waits until the dock holds it and its flight ended.
   DockItem* MinimizeIn(HWND window, UINT how = kMinimizeByShow) {
     PostMessageW(window, how, 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return ItemOf(window) && !ItemOf(window)->Minimizing && IsIconic(window); }, 8000));
+    EXPECT_TRUE(zvtest::WaitFor([&] { return ItemOf(window) && !ItemOf(window)->Minimizing && IsIconic(window); }, 8000));
     return ItemOf(window);
   }
 
@@ -199,7 +184,7 @@ TEST_F(MinimizeToDock, WindowsMinimizedByShowWindowAndBySysCommandComeInAtTheBac
 
   // A launcher of the helper's program gives the first window's corner icon; the second, taken
   // in after the launcher went, gets the program file's own.
-  auto launcher = std::make_unique<DockItem>(*dock, ItemFields{.Image = L"Icons\\Quit.png", .Title = L"Peer", .Command = PeerExe()});
+  auto launcher = std::make_unique<DockItem>(*dock, ItemFields{.Image = L"Icons\\Quit.png", .Title = L"Peer", .Command = zvtest::FixtureExe(L"zv_peer.exe")});
   DockItem* peerLauncher = launcher.get();
   ASSERT_TRUE(AddItem(*dock, std::move(launcher), AddFront, Save::No));
   DockItem* a = MinimizeIn(first, kMinimizeByShow);
@@ -207,7 +192,7 @@ TEST_F(MinimizeToDock, WindowsMinimizedByShowWindowAndBySysCommandComeInAtTheBac
   DockItem* b = MinimizeIn(second, kMinimizeBySysCommand);
   ASSERT_TRUE(a && b);
   const DockBitmap fromLauncher = LoadDockImage(L"Icons\\Quit.png", Transparent::Kept);
-  const DockBitmap fromProgram = LoadDockImage(PeerExe(), Transparent::Kept);
+  const DockBitmap fromProgram = LoadDockImage(zvtest::FixtureExe(L"zv_peer.exe"), Transparent::Kept);
   ASSERT_TRUE(a->OverlayImage.IsValid() && b->OverlayImage.IsValid());
   EXPECT_EQ(a->OverlayImage.Width(), fromLauncher.Width());
   EXPECT_EQ(PixelAt(a->OverlayImage, a->OverlayImage.Width() / 2, a->OverlayImage.Height() / 2),
@@ -280,7 +265,7 @@ TEST_F(MinimizeToDock, MaximizedShapedLayeredAndOwnedWindows) {
   GetWindowRect(maximized, &zoomed);
   EXPECT_LT(zoomed.left, 0) << "the helper's maximized window lies beyond the screen";
   ASSERT_TRUE(TakeInWindow(*dock, maximized, SW_MINIMIZE));
-  ASSERT_TRUE(WaitFor([&] { return ItemOf(maximized) && !ItemOf(maximized)->Minimizing; }, 5000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return ItemOf(maximized) && !ItemOf(maximized)->Minimizing; }, 5000));
   DockItem* big = ItemOf(maximized);
   RECT desktop{};
   ASSERT_TRUE(GetMonitorRect(-1, desktop));
@@ -289,7 +274,7 @@ TEST_F(MinimizeToDock, MaximizedShapedLayeredAndOwnedWindows) {
   EXPECT_TRUE(EqualRect(&inside, &big->WindowRect)) << big->WindowRect.left << "," << big->WindowRect.top << ","
                                                     << big->WindowRect.right << "," << big->WindowRect.bottom;
   EXPECT_TRUE(GetPropW(maximized, kPropWasMax));
-  EXPECT_TRUE(WaitFor([&] { return IsIconic(maximized) != FALSE; }, 3000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return IsIconic(maximized) != FALSE; }, 3000));
 
   // A shaped window: transparent outside its ellipse, its own pattern inside.
   DockItem* cut = MinimizeIn(shaped);
@@ -309,7 +294,7 @@ TEST_F(MinimizeToDock, MaximizedShapedLayeredAndOwnedWindows) {
   // An owned dialog is minimized the usual way and gets no item.
   const int before = WindowItems();
   PostMessageW(dialog, kMinimizeByShow, 0, 0);
-  EXPECT_TRUE(WaitFor([&] { return IsIconic(dialog) != FALSE; }, 5000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return IsIconic(dialog) != FALSE; }, 5000));
   zvtest::PumpMessages(300);
   EXPECT_EQ(WindowItems(), before);
   EXPECT_EQ(ItemOf(dialog), nullptr);
@@ -317,7 +302,7 @@ TEST_F(MinimizeToDock, MaximizedShapedLayeredAndOwnedWindows) {
 
   // The maximized window flies back to its clipped rectangle and comes back maximized.
   ASSERT_TRUE(BringBackWindow(*dock, maximized, Animate::Yes));
-  EXPECT_TRUE(WaitFor([&] { return !ItemOf(maximized) && !IsIconic(maximized); }, 5000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !ItemOf(maximized) && !IsIconic(maximized); }, 5000));
   EXPECT_TRUE(IsZoomed(maximized));
 }
 
@@ -328,19 +313,19 @@ TEST_F(MinimizeToDock, GivenBackByClickAndMenuDroppedWhenRestoredOutsideOrDestro
 
   // A click during the flight in does nothing; once in, the click flies it back and restores it.
   PostMessageW(windows[0], kMinimizeByShow, 0, 0);
-  ASSERT_TRUE(WaitFor([&] { return ItemOf(windows[0]) != nullptr; }, 8000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return ItemOf(windows[0]) != nullptr; }, 8000));
   DockItem* flying = ItemOf(windows[0]);
   if (flying->Minimizing) {
     EXPECT_FALSE(BringBackWindow(*dock, windows[0], Animate::Yes)) << "clicked in flight";
   }
-  ASSERT_TRUE(WaitFor([&] { return !ItemOf(windows[0])->Minimizing; }, 5000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return !ItemOf(windows[0])->Minimizing; }, 5000));
   DockItem* item = ItemOf(windows[0]);
   const RECT target = item->WindowRect;
   EXPECT_TRUE(BringBackWindow(*dock, windows[0], Animate::Yes));  // as the click on the item does
   EXPECT_TRUE(item->Removing && item->Minimizing) << "no flight out";
   EXPECT_FALSE(BringBackWindow(*dock, windows[0], Animate::Yes)) << "a click during the flight out";
   EXPECT_TRUE(IsIconic(windows[0])) << "restored before the flight ended";
-  ASSERT_TRUE(WaitFor([&] { return !IsIconic(windows[0]) && !ItemOf(windows[0]); }, 5000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return !IsIconic(windows[0]) && !ItemOf(windows[0]); }, 5000));
   EXPECT_FALSE(GetPropW(windows[0], kPropHasMin));
   RECT now{};
   GetWindowRect(windows[0], &now);
@@ -354,7 +339,7 @@ TEST_F(MinimizeToDock, GivenBackByClickAndMenuDroppedWhenRestoredOutsideOrDestro
   ShowContextMenu(*dock);
   RunFollowUps(*dock);
   EXPECT_EQ(shownMenu, (std::vector<std::wstring>{Translate(L"OpenWindow"), Translate(L"CloseWindow")}));
-  EXPECT_TRUE(WaitFor([&] { return !IsIconic(windows[1]) && !ItemOf(windows[1]); }, 5000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !IsIconic(windows[1]) && !ItemOf(windows[1]); }, 5000));
 
   // Restored from outside: the item goes at once, without a flight or a poof.
   DockItem* outside = MinimizeIn(windows[2]);
@@ -362,7 +347,7 @@ TEST_F(MinimizeToDock, GivenBackByClickAndMenuDroppedWhenRestoredOutsideOrDestro
   const ItemId outsideId = outside->Id;
   bool flew = false;
   PostMessageW(windows[2], kRestoreByShow, 0, 0);
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(zvtest::WaitFor(
       [&] {
         if (DockItem* i = Resolve(*dock, ItemRef{outsideId})) flew = flew || i->Removing;
         return !Resolve(*dock, ItemRef{outsideId}) && !IsIconic(windows[2]);
@@ -376,14 +361,14 @@ TEST_F(MinimizeToDock, GivenBackByClickAndMenuDroppedWhenRestoredOutsideOrDestro
   DockItem* doomed = MinimizeIn(windows[3]);
   ASSERT_NE(doomed, nullptr);
   PostMessageW(windows[3], kRetitle, 0, 0);
-  EXPECT_TRUE(WaitFor([&] { return ItemOf(windows[3]) && ItemOf(windows[3])->Title == L"zv peer renamed"; },
+  EXPECT_TRUE(zvtest::WaitFor([&] { return ItemOf(windows[3]) && ItemOf(windows[3])->Title == L"zv peer renamed"; },
                       static_cast<int>(kWindowPollMs) + 400));
   const ItemId doomedId = ItemOf(windows[3])->Id;
   PostMessageW(windows[3], kDestroy, 0, 0);
   // (This display's driver takes about two seconds to let a minimized window go.)
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(windows[3]); }, 8000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return !IsWindow(windows[3]); }, 8000));
   bool poofed = false;
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(zvtest::WaitFor(
       [&] {
         for (const auto& p : dock->Poofing) poofed = poofed || p->Id == doomedId;
         return !Resolve(*dock, ItemRef{doomedId});
@@ -398,10 +383,10 @@ TEST_F(MinimizeToDock, GivenBackByClickAndMenuDroppedWhenRestoredOutsideOrDestro
   SetManageWindows(*dock, false);
   RunFollowUps(*dock);
   EXPECT_FALSE(GetPropW(dock->MainWindow(), kPropManageWindows));
-  EXPECT_TRUE(WaitFor([&] { return WindowItems() == 0 && !IsIconic(windows[4]) && !IsIconic(windows[1]); }, 5000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return WindowItems() == 0 && !IsIconic(windows[4]) && !IsIconic(windows[1]); }, 5000));
   // ... and no window is taken in any more.
   PostMessageW(windows[4], kMinimizeByShow, 0, 0);
-  EXPECT_TRUE(WaitFor([&] { return IsIconic(windows[4]) != FALSE; }, 5000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return IsIconic(windows[4]) != FALSE; }, 5000));
   zvtest::PumpMessages(200);
   EXPECT_EQ(WindowItems(), 0);
   EXPECT_TRUE(IsMinimizeAnimationOn());
@@ -421,7 +406,7 @@ TEST_F(MinimizeToDock, AWindowThatClosesWhileItsItemsMenuIsOpen) {
     menuChoice = choice;
     whileMenuOpen = [&] {
       PostMessageW(closing, kDestroy, 0, 0);
-      WaitFor([&] { return !Resolve(*dock, ItemRef{gone}); }, 8000 + static_cast<int>(kWindowPollMs));
+      zvtest::WaitFor([&] { return !Resolve(*dock, ItemRef{gone}); }, 8000 + static_cast<int>(kWindowPollMs));
     };
     dock->Pointer.HoveredItem = ItemRef::To(item);
     ShowContextMenu(*dock);
@@ -450,7 +435,7 @@ TEST_F(MinimizeToDock, AProgramThatStopsPumpingHoldsNothingUp) {
   zvtest::PumpMessages(200);
   DWORD started = GetTickCount();
   EXPECT_TRUE(BringBackWindow(*dock, clicked, Animate::Yes));
-  EXPECT_TRUE(WaitFor([&] { return !ItemOf(clicked); }, 3000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !ItemOf(clicked); }, 3000));
   EXPECT_LT(GetTickCount() - started, 3000u) << "the click waited on the hung program";
   EXPECT_FALSE(GetPropW(clicked, kPropHasMin));
   EXPECT_TRUE(IsMinimizeAnimationOn()) << "left off after a timed-out restore";
@@ -461,12 +446,12 @@ TEST_F(MinimizeToDock, AProgramThatStopsPumpingHoldsNothingUp) {
   started = GetTickCount();
   SetManageWindows(*dock, false);
   RunFollowUps(*dock);
-  EXPECT_TRUE(WaitFor([&] { return !ItemOf(turnedOff); }, 3000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !ItemOf(turnedOff); }, 3000));
   EXPECT_LT(GetTickCount() - started, 3000u) << "turning it off waited on the hung program";
   EXPECT_TRUE(IsMinimizeAnimationOn());
 
   SetManageWindows(*dock, true);
-  ASSERT_TRUE(WaitFor([&] { return !IsIconic(atQuit); }, 3000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return !IsIconic(atQuit); }, 3000));
   ASSERT_NE(MinimizeIn(atQuit), nullptr);
   PostMessageW(atQuit, kStopPumping, kHungMs, 0);
   zvtest::PumpMessages(200);
@@ -477,7 +462,7 @@ TEST_F(MinimizeToDock, AProgramThatStopsPumpingHoldsNothingUp) {
   EXPECT_FALSE(GetPropW(atQuit, kPropHasMin));
   EXPECT_TRUE(IsMinimizeAnimationOn());
   // The program restores its window once it pumps again.
-  EXPECT_TRUE(WaitFor([&] { return !IsIconic(atQuit); }, static_cast<int>(kHungMs) + 3000));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !IsIconic(atQuit); }, static_cast<int>(kHungMs) + 3000));
 }
 
 }  // namespace

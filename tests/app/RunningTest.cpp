@@ -25,16 +25,6 @@
 
 namespace {
 
-// Polls (pumping messages) until done() or ms have passed; true when done() held.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-  while (!done()) {
-    if (static_cast<LONG>(GetTickCount() - end) >= 0) return false;
-    zvtest::PumpMessages(20);
-  }
-  return true;
-}
-
 // The place of each window in the system's z-order from the top (-1 when absent).
 int ZIndex(HWND window) {
   int i = 0;
@@ -128,7 +118,7 @@ TEST_F(RunningDock, AClickBringsTheProgramsWindowsForwardInTheirOrder) {
   ASSERT_EQ(runner.Windows().size(), 5u);
   const HWND first = runner.Windows()[0], second = runner.Windows()[1], minimized = runner.Windows()[2],
              hidden = runner.Windows()[3], dialog = runner.Windows()[4];
-  ASSERT_TRUE(WaitFor([&] { return IsIconic(minimized) != FALSE; }, 5000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return IsIconic(minimized) != FALSE; }, 5000));
   UniqueWindow cover = CoverWindow();
   ASSERT_LT(ZIndex(cover.get()), ZIndex(first));
   ASSERT_LT(ZIndex(cover.get()), ZIndex(minimized));
@@ -137,7 +127,7 @@ TEST_F(RunningDock, AClickBringsTheProgramsWindowsForwardInTheirOrder) {
   ASSERT_LT(ZIndex(second), ZIndex(first));
 
   ClickLauncher();
-  ASSERT_TRUE(WaitFor([&] { return !IsIconic(minimized) && ZIndex(first) < ZIndex(cover.get()); }, 5000))
+  ASSERT_TRUE(zvtest::WaitFor([&] { return !IsIconic(minimized) && ZIndex(first) < ZIndex(cover.get()); }, 5000))
       << runner.Output();
   zvtest::PumpMessages(500);
 
@@ -179,7 +169,7 @@ TEST_F(RunningDock, WithEveryWindowInTheDockTheNewestWindowItemIsTheOneBroughtBa
   ClickLauncher();
   // The picture flies back to the window on the test's clock; the window is given back as the
   // flight ends.
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(zvtest::WaitFor(
       [&] {
         input.Now += 50;
         return !IsIconic(newestWindow) && !GetPropW(newestWindow, kPropHasMin);
@@ -197,7 +187,7 @@ TEST_F(RunningDock, AClickOnTheLauncherOfAHungProgramReturnsAtOnce) {
   zvtest::Runner runner(runnerFolder.exe, L"plain minimized");
   ASSERT_TRUE(runner.Ready());
   PostMessageW(runner.Windows()[0], WM_APP + 1, 0, 0);
-  ASSERT_TRUE(WaitFor([&] { return runner.Output().find("hung") != std::string::npos; }, 5000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return runner.Output().find("hung") != std::string::npos; }, 5000));
   DWORD_PTR answer = 0;
   ASSERT_EQ(SendMessageTimeoutW(runner.Windows()[0], WM_NULL, 0, 0, SMTO_BLOCK, 200, &answer), 0)
       << "the program still answers";
@@ -251,7 +241,7 @@ TEST_F(RunningProgram, TheLaunchersWindowGrowsByTheIndicatorWhileItsProgramRuns)
     });
     return shown;
   };
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) && icons().size() >= 3; }, 15000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && icons().size() >= 3; }, 15000));
   zvtest::PumpMessages(1500);
   const HWND launcher = icons().front(), other = icons()[1];
   RECT rest{}, otherRest{};
@@ -266,7 +256,7 @@ TEST_F(RunningProgram, TheLaunchersWindowGrowsByTheIndicatorWhileItsProgramRuns)
 
   const DWORD started = GetTickCount();
   auto runner = std::make_unique<zvtest::Runner>(runnerFolder.exe);
-  ASSERT_TRUE(WaitFor([&] { return height() == rest.bottom - rest.top + 5; }, 3000)) << height();
+  ASSERT_TRUE(zvtest::WaitFor([&] { return height() == rest.bottom - rest.top + 5; }, 3000)) << height();
   const DWORD grew = GetTickCount() - started;
   EXPECT_LE(grew, 1000u);
   RECT running{};
@@ -280,7 +270,7 @@ TEST_F(RunningProgram, TheLaunchersWindowGrowsByTheIndicatorWhileItsProgramRuns)
 
   runner.reset();
   const DWORD ended = GetTickCount();
-  ASSERT_TRUE(WaitFor([&] { return height() == rest.bottom - rest.top; }, 3000)) << height();
+  ASSERT_TRUE(zvtest::WaitFor([&] { return height() == rest.bottom - rest.top; }, 3000)) << height();
   EXPECT_LE(GetTickCount() - ended, 1000u);
   std::printf("indicator shown %lu ms after the start, gone %lu ms after the end\n", static_cast<unsigned long>(grew),
               static_cast<unsigned long>(GetTickCount() - ended));

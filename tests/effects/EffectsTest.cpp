@@ -273,12 +273,6 @@ protected:
       if (item->Window() && !item->IsSeparator && !item->Temporary) return item.get();
     return nullptr;
   }
-  static std::wstring PeerExe() {
-    std::wstring exe = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_peer.exe";
-    std::replace(exe.begin(), exe.end(), L'/', L'\\');
-    return exe;
-  }
-
   FrameInput input{.Now = 5000};
   zvtest::RegistrySandbox sandbox;
   zvtest::ProgramFolder folder;
@@ -326,7 +320,7 @@ TEST_F(EffectsOnWindows, TheEffectsProgramReceivesTheRecordAndAHungOneHoldsTheDo
   const std::wstring file = zvtest::TempDir() + L"\\lumivex.bin";
   DeleteFileW(file.c_str());
   {
-    zvtest::ChildProcess receiver(PeerExe(), L"lumivex \"" + file + L"\" 20000", zvtest::TempDir());
+    zvtest::ChildProcess receiver(zvtest::FixtureExe(L"zv_peer.exe"), L"lumivex \"" + file + L"\" 20000", zvtest::TempDir());
     ASSERT_NE(zvtest::WaitForWindow(receiver.Id(), kLumivexClass, 10000, kLumivexTitle), nullptr);
     StartActivationEffect(dock, *icon, Repeat::Once);
     EXPECT_FALSE(icon->Bouncing);
@@ -346,7 +340,7 @@ TEST_F(EffectsOnWindows, TheEffectsProgramReceivesTheRecordAndAHungOneHoldsTheDo
   EXPECT_EQ(handle, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(icon->Window())));
 
   // A receiver that stopped pumping: the dock waits a moment, then goes on.
-  zvtest::ChildProcess hung(PeerExe(), L"lumivex-hung 8000", zvtest::TempDir());
+  zvtest::ChildProcess hung(zvtest::FixtureExe(L"zv_peer.exe"), L"lumivex-hung 8000", zvtest::TempDir());
   ASSERT_NE(zvtest::WaitForWindow(hung.Id(), kLumivexClass, 10000, kLumivexTitle), nullptr);
   zvtest::PumpMessages(300);
   const DWORD started = GetTickCount();

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::wstring PeerExe() {
-  std::wstring p = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_peer.exe";
-  for (auto& c : p)
-    if (c == L'/') c = L'\\';
-  return p;
-}
-
 std::wstring HookDll() { return zvtest::StageDir() + L"\\Zelvane.dll"; }
 
 // What the receiver saw and how it answers.
@@ -69,7 +62,7 @@ protected:
 
   // Runs the peer that minimizes its own window; returns (ms the minimize took, iconic after).
   std::pair<int, bool> MinimizeInPeer(bool pumpWhileWaiting) {
-    zvtest::ChildProcess peer(PeerExe(), L"minimize", zvtest::TempDir(), true);
+    zvtest::ChildProcess peer(zvtest::FixtureExe(L"zv_peer.exe"), L"minimize", zvtest::TempDir(), true);
     EXPECT_TRUE(peer.Started());
     const bool ended = pumpWhileWaiting ? peer.WaitPumping(20000) : peer.Wait(20000);
     EXPECT_TRUE(ended);
@@ -125,7 +118,7 @@ TEST_F(HookLibraryTest, ADockThatDoesNotAnswerHoldsTheProgramOnlyBriefly) {
 TEST_F(HookLibraryTest, PointerMovementOverAnotherProgramSetsFindMe) {
   UniqueHandle findMe(CreateEventW(nullptr, TRUE, FALSE, kFindMeEvent));
   ASSERT_TRUE(findMe);
-  zvtest::ChildProcess peer(PeerExe(), L"window 300 300 8000", zvtest::TempDir());
+  zvtest::ChildProcess peer(zvtest::FixtureExe(L"zv_peer.exe"), L"window 300 300 8000", zvtest::TempDir());
   ASSERT_TRUE(peer.Started());
   ASSERT_NE(zvtest::WaitForWindow(peer.Id(), L"ZvPeerWindow", 10000), nullptr);
   zvtest::PumpMessages(300);
@@ -148,7 +141,7 @@ TEST(HookLibraryDock, ARealDockHearsThePointerThroughFindMe) {
   ASSERT_TRUE(dock.MouseHook);
   ASSERT_TRUE(dock.WindowHook);
 
-  zvtest::ChildProcess peer(PeerExe(), L"window 500 300 8000", zvtest::TempDir());
+  zvtest::ChildProcess peer(zvtest::FixtureExe(L"zv_peer.exe"), L"window 500 300 8000", zvtest::TempDir());
   ASSERT_NE(zvtest::WaitForWindow(peer.Id(), L"ZvPeerWindow", 10000), nullptr);
   zvtest::PumpMessages(300);
   MSG msg;

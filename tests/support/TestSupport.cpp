@@ -111,6 +111,22 @@ DockOptions QuietOptions(const RegistrySandbox& sandbox, int answer) {
   return o;
 }
 
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  while (!done()) {
+    if (static_cast<LONG>(GetTickCount() - end) >= 0) return false;
+    PumpMessages(20);
+  }
+  return true;
+}
+
+std::wstring FixtureExe(const std::wstring& name) {
+  std::wstring exe = L"Z:" + Widen(ZV_BINARY_DIR) + L"/fixtures/" + name;
+  for (wchar_t& c : exe)
+    if (c == L'/') c = L'\\';
+  return exe;
+}
+
 void PumpMessages(int ms) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
   MSG msg;

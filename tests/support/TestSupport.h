@@ -4,6 +4,7 @@
 
 #include "app/Dock.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ DockOptions QuietOptions(const RegistrySandbox& sandbox, int answer = IDOK);
 
 // Dispatches pending messages of this thread for about `ms` milliseconds.
 void PumpMessages(int ms);
+// Pumps messages until done() holds or ms have passed; true when it held.
+bool WaitFor(const std::function<bool()>& done, int ms);
+// A fixture program or library the tests build (in the build folder's "fixtures"), as Wine sees it.
+std::wstring FixtureExe(const std::wstring& name);
 
 // Top-level windows of a class (and title, when given), in z-order.
 std::vector<HWND> FindWindows(const wchar_t* cls, const wchar_t* title = nullptr);
