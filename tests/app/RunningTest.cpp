@@ -199,6 +199,20 @@ TEST_F(RunningDock, AClickOnTheLauncherOfAHungProgramReturnsAtOnce) {
   EXPECT_EQ(zvtest::ProcessesOf(runnerFolder.exe), 1);
 }
 
+// A launcher of a program that does not run starts it on a click, "OpenRunning" or not.
+TEST_F(RunningDock, AClickStartsAProgramThatDoesNotRun) {
+  ASSERT_EQ(zvtest::ProcessesOf(runnerFolder.exe), 0);
+  ClickLauncher();
+  ASSERT_TRUE(zvtest::WaitFor([&] { return zvtest::ProcessesOf(runnerFolder.exe) == 1; }, 10000));
+  // The copy the click started goes again with the test.
+  for (DWORD id : ProcessIds())
+    if (NormalizePath(ProcessPath(id), false) == NormalizePath(runnerFolder.exe, false))
+      if (UniqueHandle p{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)}) {
+        TerminateProcess(p.get(), 0);
+        WaitForSingleObject(p.get(), 5000);
+      }
+}
+
 // The real program with "ShowRunning": the launcher's window grows by the indicator's 5 pixels
 // toward the screen edge within a second of the program's start and shrinks again after its end.
 class RunningProgram : public ::testing::Test {
