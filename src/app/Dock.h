@@ -51,6 +51,8 @@ struct DockOptions {
   // system's dialogs.
   std::function<std::wstring(HWND)> PickFile;
   std::function<std::wstring()> PickFolder;
+  // Where the teardown reports what it spent (the start benchmark); null: nowhere.
+  TeardownStats* TeardownSink = nullptr;
 };
 
 enum class DockStart {

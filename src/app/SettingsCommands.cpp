@@ -126,13 +126,16 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
     // 6. The list is read in one go; it ends at its "count" or at the last slot stored,
     // whichever comes first, and nothing stored means the default set. Layout and the running
     // state wait for the end of the load, and items of one picture share its reading.
+    const double readStarted = StatClockMs();
     const StoredValues stored = store.ReadAll();
     const int count = StoredItemCount(stored);
+    dock.Stats.ListReadMs += StatClockMs() - readStarted;
     dock.ItemsLoading = true;
     dock.LoadPictures.On = true;
     if (count == 0) {
       BuildDefaultItems(dock);
     } else {
+      StatTimer timer(dock.Stats.ItemLoopMs);
       for (int i = 0; i < count; ++i) {
         // A quit asked for meanwhile ends the reading here, and the stored list stays as it is.
         if (i % kQuitLookEvery == 0 && QuitWaiting(dock)) {
@@ -146,7 +149,10 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
     dock.LoadPictures = PictureMemo{};
   }
   // 8.
-  ApplyZOrder(dock, zOrderMode, Setting::Store);
+  {
+    StatTimer timer(dock.Stats.ZOrderMs);
+    ApplyZOrder(dock, zOrderMode, Setting::Store);
+  }
   store.SetKey(root, kSettingsKey);
   store.SetDefaultsOnly(false);
   store.WriteInt(L"LoadError", 0);
