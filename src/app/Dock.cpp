@@ -135,9 +135,15 @@ void Dock::Teardown() {
     StatTimer timer(spent.SaveMs);
     SaveSettings(*this);
   }
-  // 5. Items, each window item giving its window back first; then those out of the list.
+  // 5. Items, each window item giving its window back first; then those out of the list. When
+  // the process ends next, the item windows go with it: destroyed here, each would cost a round of
+  // requests to the window system (its drop target revoked, the window hidden, then destroyed),
+  // about a millisecond an item, while the process's end takes them all at once.
+  const bool leaveWindows = Options.WindowsEndWithProcess;
   {
     StatTimer timer(spent.ItemsMs);
+    if (leaveWindows)
+      for (auto& item : Items) item->WindowOutlives = true;
     DestroyAllItems(*this);
     for (LeavingItem& gone : Leaving)
       if (gone.GiveWindowBack) GiveBack(gone.Item.get());
@@ -145,13 +151,18 @@ void Dock::Teardown() {
     Poofing.clear();
   }
   // 6. Windows: no message reaches the dock from here on; the main window takes its owned and
-  // child windows along.
+  // child windows along (or, as the item windows, they are left to the process's end).
   {
     StatTimer timer(spent.WindowsMs);
     Ready = false;
     DropTarget.Revoke();
     if (Main) SetWindowLongPtrW(Main.get(), GWLP_USERDATA, 0);
     if (Title) SetWindowLongPtrW(Title.get(), GWLP_USERDATA, 0);
+    if (leaveWindows) {
+      Blank.release();
+      Title.release();
+      Main.release();
+    }
     Main.reset();
     Title.reset();
     Blank.reset();

@@ -82,11 +82,17 @@ DockItem::~DockItem() {
   }
   if (IsDocklet && ReleaseDocklet) ReleaseDocklet(*this);
   // The window's user data points at this item: cut the link before the window goes, so no
-  // message of its last moments reaches a record that is being taken apart.
+  // message of its last moments reaches a record that is being taken apart (nor, where the window
+  // outlives the record, any later message).
   if (ItemWindow) SetWindowLongPtrW(ItemWindow.get(), GWLP_USERDATA, 0);
-  DropTarget.Revoke();
   Thumbnail.reset();  // before its destination window goes
-  ItemWindow.reset();
+  if (WindowOutlives) {
+    DropTarget.Abandon();
+    ItemWindow.release();
+  } else {
+    DropTarget.Revoke();
+    ItemWindow.reset();
+  }
   --g_liveItems;
 }
 

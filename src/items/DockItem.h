@@ -116,6 +116,10 @@ struct DockItem {
   bool DrawnAtRest = false;           // the last composition was at the unmagnified size
   bool DrawnRunning = false;          // the last composition carried the running indicator
   bool HiddenAfterFailedPush = false;
+
+  // Set by a teardown whose process ends right after it: the item's window and its drop target
+  // are left to the process's end (cut off from this record), not destroyed with it.
+  bool WindowOutlives = false;
 };
 
 // A reference to an item held across frames, messages and modal loops: the item's id, looked
