@@ -184,8 +184,7 @@ void SaveSettings(Dock& dock, SettingsTarget target) {
   if (target == SettingsTarget::IniFile || SettingsFileExists()) store.SetIniFile(kSettingsIni);
   WriteSettings(store, dock.Settings, dock.Skin.ThemeName, GetLanguageId(dock.Language));
   // A list read only in part (a quit came first) is not written over the stored one.
-  if (!dock.PartialList && SaveItems(dock, store))
-    for (DockItem* item : SavedOrder(dock)) SaveDocklet(dock, *item);
+  if (!dock.PartialList && SaveItems(dock, store)) SaveDocklets(dock, SavedOrder(dock));
   // The teardown saves again after the quit's save: the same writes are not made twice.
   if (dock.Quitting) {
     if (store.Queue() == dock.QuitSave)

@@ -72,6 +72,22 @@ TEST_F(ItemStorage, AListThatShrinksRewritesItsSlotsAndDeletesTheFirstPastTheEnd
   EXPECT_EQ(Slot(4, L"-Title"), L"E");  // never read again: "count" is 3
 }
 
+// Every save empties, in the docklet settings file, the section of each item it writes, named by
+// the item's place in the dock (the leading end cap is place 0); other sections stay.
+TEST_F(ItemStorage, ASaveEmptiesTheDockletSectionOfEveryItemItWrites) {
+  StoreList({{L"A", L"a"}, {L"B", L"b"}, {L"C", L"c"}});
+  auto dock = Start();
+  ASSERT_EQ(Titles(*dock), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+  const std::wstring file = folder.path + L"\\Docklets\\Settings.ini";
+  zvtest::WriteUtf16(file, L"[Docklet0]\r\nhand=1\r\n[Docklet2]\r\nhand=3\r\n[Docklet3]\r\nhand=4\r\n"
+                           L"[Other]\r\nkept=1\r\n");
+  SaveSettings(*dock);
+  for (const wchar_t* section : {L"Docklet0", L"Docklet2"})
+    EXPECT_FALSE(zvtest::IniValue(file, section, L"hand")) << zvtest::Narrow(section);
+  EXPECT_EQ(zvtest::IniValue(file, L"Docklet3", L"hand").value_or(L""), L"4") << "no item stands there";
+  EXPECT_EQ(zvtest::IniValue(file, L"Other", L"kept").value_or(L""), L"1");
+}
+
 TEST_F(ItemStorage, AMissingSlotBecomesAnItemWithTheUnknownPicture) {
   // A picture of its own as the stock one, so the test sees which picture the item got.
   CreateDirectoryW(L"Defaults\\DefaultIcons", nullptr);
