@@ -123,6 +123,10 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
   } else {
     // 5.
     for (int i = 0; i < 2; ++i) AddItem(dock, CreateEndCap(dock), AddBack, Save::No);
+    // In "zTop" the dock window goes into the topmost band before the icon windows are made.
+    // Then each of them needs one move into the band at the end, not two: a window that owns
+    // others stays at its level while they stand above it, so they would first step below it.
+    if (zOrderMode == zTop) ApplyZOrder(dock, zTop, Setting::Store);
     // 6. The list is read in one go; it ends at its "count" or at the last slot stored,
     // whichever comes first, and nothing stored means the default set. Layout and the running
     // state wait for the end of the load, and items of one picture share its reading.
