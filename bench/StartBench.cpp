@@ -117,11 +117,12 @@ void Report(const char* where, int count, const std::vector<Run>& runs) {
     if (r.startMs == s.median) mid = &r;
   const StartStats& st = mid->stats;
   const double n = count;
-  const double perItem = st.ReadMs + st.CommandMs + st.PictureMs + st.LabelMs + st.WindowMs + st.FollowUpMs;
-  std::printf("          per item: read %.3f, command %.3f, picture %.3f, label %.3f, window %.3f, follow-ups %.3f "
-              "ms; rest of the start %.1f ms\n",
-              st.ReadMs / n, st.CommandMs / n, st.PictureMs / n, st.LabelMs / n, st.WindowMs / n, st.FollowUpMs / n,
-              st.StartMs - perItem - st.FrameMs - st.SaveMs);
+  const double perItem =
+      st.ReadMs + st.PreworkWaitMs + st.CommandMs + st.PictureMs + st.LabelMs + st.WindowMs + st.FollowUpMs;
+  std::printf("          per item: read %.3f, waiting for the worker %.3f, command %.3f, picture %.3f, label %.3f, "
+              "window %.3f, follow-ups %.3f ms; rest of the start %.1f ms\n",
+              st.ReadMs / n, st.PreworkWaitMs / n, st.CommandMs / n, st.PictureMs / n, st.LabelMs / n,
+              st.WindowMs / n, st.FollowUpMs / n, st.StartMs - perItem - st.FrameMs - st.SaveMs);
   std::printf("          whole start %.1f ms (load %.1f): %llu pictures read for %llu items, %llu layouts, %llu restacks, "
               "%llu saves (%.1f ms), %llu frames (%.1f ms)\n",
               st.StartMs, st.LoadMs, static_cast<unsigned long long>(st.PictureDecodes),

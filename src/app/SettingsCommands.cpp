@@ -11,6 +11,7 @@
 #include "geometry/Layout.h"
 #include "items/ItemPictures.h"
 #include "items/ItemResolution.h"
+#include "items/ItemPrework.h"
 #include "items/Items.h"
 #include "output/Stacking.h"
 #include "windows/Minimize.h"
@@ -140,13 +141,15 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
       BuildDefaultItems(dock);
     } else {
       StatTimer timer(dock.Stats.ItemLoopMs);
+      // Labels and the commands' normal forms are made on a worker meanwhile (ItemPrework).
+      ItemPrework prework(stored, count, dock.Settings);
       for (int i = 0; i < count; ++i) {
         // A quit asked for meanwhile ends the reading here, and the stored list stays as it is.
         if (i % kQuitLookEvery == 0 && QuitWaiting(dock)) {
           dock.PartialList = true;
           break;
         }
-        AddItem(dock, ReadStoredItem(dock, stored, i), AddBack, Save::No);
+        AddItem(dock, ReadStoredItem(dock, stored, i, &prework), AddBack, Save::No);
       }
     }
     dock.ItemsLoading = false;

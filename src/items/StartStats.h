@@ -27,6 +27,7 @@ struct StartStats {
   double PictureMs = 0;         // icon pictures: loading and the display copy
   double LabelMs = 0;           // label pictures
   double WindowMs = 0;          // icon windows: creation, drop target, showing
+  double PreworkWaitMs = 0;     // waiting for the worker's labels and normal forms
   double FollowUpMs = 0;        // AddItem's work after the insertion (layout, restack, ...)
   double SaveMs = 0;            // SaveSettings
   double FrameMs = 0;           // RunFrame
