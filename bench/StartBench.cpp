@@ -1,6 +1,7 @@
 // The start and the quit of a dock with many stored items: the time from the start to every
 // icon window shown, where the time goes per item, and the time from the quit to the dock gone,
-// with the items stored in Settings.ini and in the registry.
+// with the items stored in Settings.ini and in the registry; then the same for the real program,
+// Zelvane.exe, whose quit ends its process.
 //
 // Run it with `bash scripts/bench.sh start`, which gives it a display and a Wine prefix of its
 // own and runs it twice (see bench/README.md).
@@ -11,6 +12,7 @@
 #include "appearance/Gdiplus.h"
 #include "base/Names.h"
 #include "config/IniDocument.h"
+#include "support/Process.h"
 #include "support/TestSupport.h"
 
 #include <cstdio>
@@ -73,10 +75,12 @@ struct Run {
   double startMs = 0, cpuMs = 0, quitMs = 0, quitSave = 0;
   int shown = 0;
   StartStats stats;
+  TeardownStats teardown;
 };
 
-Run StartAndQuit(const BenchDockFolder& place, const DockOptions& options) {
+Run StartAndQuit(const BenchDockFolder& place, DockOptions options) {
   Run run;
+  options.TeardownSink = &run.teardown;
   const double c0 = ProcessCpuMs(), t0 = NowMs();
   auto dock = std::make_unique<Dock>(options);
   Drain();  // what the message loop would take first
@@ -113,17 +117,92 @@ void Report(const char* where, int count, const std::vector<Run>& runs) {
     if (r.startMs == s.median) mid = &r;
   const StartStats& st = mid->stats;
   const double n = count;
-  const double perItem = st.ReadMs + st.CommandMs + st.PictureMs + st.LabelMs + st.WindowMs + st.FollowUpMs;
-  std::printf("          per item: read %.3f, command %.3f, picture %.3f, label %.3f, window %.3f, follow-ups %.3f "
-              "ms; rest of the start %.1f ms\n",
-              st.ReadMs / n, st.CommandMs / n, st.PictureMs / n, st.LabelMs / n, st.WindowMs / n, st.FollowUpMs / n,
-              st.StartMs - perItem - st.FrameMs - st.SaveMs);
+  const double perItem =
+      st.ReadMs + st.PreworkWaitMs + st.CommandMs + st.PictureMs + st.LabelMs + st.WindowMs + st.FollowUpMs;
+  std::printf("          per item: read %.3f, waiting for the worker %.3f, command %.3f, picture %.3f, label %.3f, "
+              "window %.3f, follow-ups %.3f ms; rest of the start %.1f ms\n",
+              st.ReadMs / n, st.PreworkWaitMs / n, st.CommandMs / n, st.PictureMs / n, st.LabelMs / n,
+              st.WindowMs / n, st.FollowUpMs / n, st.StartMs - perItem - st.FrameMs - st.SaveMs);
   std::printf("          whole start %.1f ms (load %.1f): %llu pictures read for %llu items, %llu layouts, %llu restacks, "
               "%llu saves (%.1f ms), %llu frames (%.1f ms)\n",
               st.StartMs, st.LoadMs, static_cast<unsigned long long>(st.PictureDecodes),
               static_cast<unsigned long long>(st.Items), static_cast<unsigned long long>(st.Layouts),
               static_cast<unsigned long long>(st.Restacks), static_cast<unsigned long long>(st.Saves), st.SaveMs,
               static_cast<unsigned long long>(st.Frames), st.FrameMs);
+  std::printf("          the load: stored list read %.1f ms, items %.1f ms (of which outside the per-item figures "
+              "%.1f), z-order of every window %.1f ms, the rest of the load %.1f ms; outside the load and frames "
+              "%.1f ms\n",
+              st.ListReadMs, st.ItemLoopMs, st.ItemLoopMs - perItem, st.ZOrderMs,
+              st.LoadMs - st.ListReadMs - st.ItemLoopMs - st.ZOrderMs, st.StartMs - st.LoadMs - st.FrameMs);
+  const TeardownStats& td = mid->teardown;
+  std::printf("          the quit: its save %.1f ms, messages %.1f ms, teardown %.1f ms (save %.1f, items %.1f, "
+              "windows %.1f, the rest %.1f)\n",
+              mid->quitSave, mid->quitMs - mid->quitSave - td.WholeMs, td.WholeMs, td.SaveMs, td.ItemsMs,
+              td.WindowsMs, td.WholeMs - td.SaveMs - td.ItemsMs - td.WindowsMs);
+}
+
+// The real program, started from a copy of the staged program folder with `count` items in its
+// Settings.ini or (without the file) in the registry: the time from the start to every icon
+// window shown, as seen from outside (looked at every 100 ms), and from the quit command to the
+// end of its process.
+struct ProgramRun {
+  double startMs = 0, quitMs = 0;
+  int shown = 0;
+  bool ended = false;
+};
+
+int ShownIcons(DWORD pid) {
+  int shown = 0;
+  for (HWND w : zvtest::WindowsOfProcess(pid, kIconClass))
+    if (IsWindowVisible(w)) ++shown;
+  return shown;
+}
+
+ProgramRun StartAndQuitProgram(const std::wstring& folder, int count) {
+  ProgramRun run;
+  const double t0 = NowMs();
+  zvtest::ChildProcess dock(folder + L"\\Zelvane.exe", L"", folder);
+  if (!dock.Started()) return run;
+  HWND main = zvtest::WaitForWindow(dock.Id(), kMainClass, 30000, kMainTitle);
+  while (main && run.shown < count && NowMs() - t0 < 60000) {
+    zvtest::PumpMessages(100);
+    run.shown = ShownIcons(dock.Id());
+  }
+  run.startMs = NowMs() - t0;
+  if (!main) return run;
+  zvtest::PumpMessages(500);  // at rest
+  const double q0 = NowMs();
+  PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
+  run.ended = dock.Wait(30000);
+  run.quitMs = NowMs() - q0;
+  return run;
+}
+
+bool ProgramCase(int count, bool ini, int runs) {
+  const BenchDockFolder place(L"zvprogram");
+  std::vector<double> starts, quits;
+  int shown = 0;
+  bool ended = true;
+  for (int r = 0; r < runs; ++r) {
+    DeleteFileW((place.path + L"\\Settings.ini").c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Zelvane");
+    if (ini)
+      StoreInIni(place.path, count);
+    else
+      StoreInRegistry(L"", count);
+    const ProgramRun run = StartAndQuitProgram(place.path, count);
+    starts.push_back(run.startMs);
+    quits.push_back(run.quitMs);
+    shown = run.shown;
+    ended = ended && run.ended;
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Zelvane");
+  const Spread s = SpreadOf(starts), q = SpreadOf(quits);
+  std::printf("program %-9s %4d items, %d runs: every icon shown after median %7.1f ms (worst %7.1f; looked at every "
+              "100 ms); quit to the process's end median %6.1f ms (worst %6.1f)%s; shown %d\n",
+              ini ? "ini" : "registry", count, runs, s.median, s.worst, q.median, q.worst,
+              ended ? "" : " (a run did not end)", shown);
+  return q.median <= 500;
 }
 
 }  // namespace
@@ -168,5 +247,11 @@ int main(int argc, char** argv) {
   }
   std::printf("targets at 500 items (median start at most 2 s, median quit at most 0.5 s): %s\n",
               met ? "met" : "missed");
+  bool programMet = true;
+  {
+    OleSession ole;
+    for (bool ini : {true, false}) programMet = ProgramCase(500, ini, runs) && programMet;
+  }
+  std::printf("the program's quit at 500 items (median at most 0.5 s): %s\n", programMet ? "met" : "missed");
   return 0;
 }

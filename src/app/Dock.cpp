@@ -121,6 +121,8 @@ void Dock::Start() {
 }
 
 void Dock::Teardown() {
+  TeardownStats spent;
+  const double started = StatClockMs();
   // 1. The toggle hot key. 2. The find-me thread, waited for.
   ToggleHotKey.Reset();
   FindMe.Stop();
@@ -129,22 +131,42 @@ void Dock::Teardown() {
   ShellHook.reset();
   // 4. Settings and items; an icon in the middle of a drag goes back to its place first.
   PutBackDraggedItem(*this);
-  SaveSettings(*this);
-  // 5. Items, each window item giving its window back first; then those out of the list.
-  DestroyAllItems(*this);
-  for (LeavingItem& gone : Leaving)
-    if (gone.GiveWindowBack) GiveBack(gone.Item.get());
-  Leaving.clear();
-  Poofing.clear();
+  {
+    StatTimer timer(spent.SaveMs);
+    SaveSettings(*this);
+  }
+  // 5. Items, each window item giving its window back first; then those out of the list. When
+  // the process ends next, the item windows go with it: destroyed here, each would cost a round of
+  // requests to the window system (its drop target revoked, the window hidden, then destroyed),
+  // about a millisecond an item, while the process's end takes them all at once.
+  const bool leaveWindows = Options.WindowsEndWithProcess;
+  {
+    StatTimer timer(spent.ItemsMs);
+    if (leaveWindows)
+      for (auto& item : Items) item->WindowOutlives = true;
+    DestroyAllItems(*this);
+    for (LeavingItem& gone : Leaving)
+      if (gone.GiveWindowBack) GiveBack(gone.Item.get());
+    Leaving.clear();
+    Poofing.clear();
+  }
   // 6. Windows: no message reaches the dock from here on; the main window takes its owned and
-  // child windows along.
-  Ready = false;
-  DropTarget.Revoke();
-  if (Main) SetWindowLongPtrW(Main.get(), GWLP_USERDATA, 0);
-  if (Title) SetWindowLongPtrW(Title.get(), GWLP_USERDATA, 0);
-  Main.reset();
-  Title.reset();
-  Blank.reset();
+  // child windows along (or, as the item windows, they are left to the process's end).
+  {
+    StatTimer timer(spent.WindowsMs);
+    Ready = false;
+    DropTarget.Revoke();
+    if (Main) SetWindowLongPtrW(Main.get(), GWLP_USERDATA, 0);
+    if (Title) SetWindowLongPtrW(Title.get(), GWLP_USERDATA, 0);
+    if (leaveWindows) {
+      Blank.release();
+      Title.release();
+      Main.release();
+    }
+    Main.reset();
+    Title.reset();
+    Blank.reset();
+  }
   // 7. Hooks, then the library.
   WindowHook.reset();
   MouseHook.reset();
@@ -156,4 +178,6 @@ void Dock::Teardown() {
     SendMessageTimeoutW(HWND_BROADCAST, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 100, &result);
   }
   if (g_Dock == this) g_Dock = nullptr;
+  spent.WholeMs = StatClockMs() - started;
+  if (Options.TeardownSink) *Options.TeardownSink = spent;
 }

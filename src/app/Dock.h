@@ -51,6 +51,12 @@ struct DockOptions {
   // system's dialogs.
   std::function<std::wstring(HWND)> PickFile;
   std::function<std::wstring()> PickFolder;
+  // The process ends right after the teardown (the program itself): the windows are left to the
+  // process's end, which takes them all at once, instead of being destroyed one by one. Tests and
+  // benchmarks, which make many docks in one process, leave it off.
+  bool WindowsEndWithProcess = false;
+  // Where the teardown reports what it spent (the start benchmark); null: nowhere.
+  TeardownStats* TeardownSink = nullptr;
 };
 
 enum class DockStart {

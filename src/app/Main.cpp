@@ -57,7 +57,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     GdiplusSession gdiplus;
     {
       // 8. The dock; 9. windows an earlier run left in the dock come back.
-      Dock dock{DockOptions{}};
+      Dock dock{DockOptions{.WindowsEndWithProcess = true}};
       RestoreStrayWindows();
       // 10. The message loop.
       MSG msg{};

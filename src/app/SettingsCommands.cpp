@@ -11,6 +11,7 @@
 #include "geometry/Layout.h"
 #include "items/ItemPictures.h"
 #include "items/ItemResolution.h"
+#include "items/ItemPrework.h"
 #include "items/Items.h"
 #include "output/Stacking.h"
 #include "windows/Minimize.h"
@@ -123,30 +124,42 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
   } else {
     // 5.
     for (int i = 0; i < 2; ++i) AddItem(dock, CreateEndCap(dock), AddBack, Save::No);
+    // In "zTop" the dock window goes into the topmost band before the icon windows are made.
+    // Then each of them needs one move into the band at the end, not two: a window that owns
+    // others stays at its level while they stand above it, so they would first step below it.
+    if (zOrderMode == zTop) ApplyZOrder(dock, zTop, Setting::Store);
     // 6. The list is read in one go; it ends at its "count" or at the last slot stored,
     // whichever comes first, and nothing stored means the default set. Layout and the running
     // state wait for the end of the load, and items of one picture share its reading.
+    const double readStarted = StatClockMs();
     const StoredValues stored = store.ReadAll();
     const int count = StoredItemCount(stored);
+    dock.Stats.ListReadMs += StatClockMs() - readStarted;
     dock.ItemsLoading = true;
     dock.LoadPictures.On = true;
     if (count == 0) {
       BuildDefaultItems(dock);
     } else {
+      StatTimer timer(dock.Stats.ItemLoopMs);
+      // Labels and the commands' normal forms are made on a worker meanwhile (ItemPrework).
+      ItemPrework prework(stored, count, dock.Settings);
       for (int i = 0; i < count; ++i) {
         // A quit asked for meanwhile ends the reading here, and the stored list stays as it is.
         if (i % kQuitLookEvery == 0 && QuitWaiting(dock)) {
           dock.PartialList = true;
           break;
         }
-        AddItem(dock, ReadStoredItem(dock, stored, i), AddBack, Save::No);
+        AddItem(dock, ReadStoredItem(dock, stored, i, &prework), AddBack, Save::No);
       }
     }
     dock.ItemsLoading = false;
     dock.LoadPictures = PictureMemo{};
   }
   // 8.
-  ApplyZOrder(dock, zOrderMode, Setting::Store);
+  {
+    StatTimer timer(dock.Stats.ZOrderMs);
+    ApplyZOrder(dock, zOrderMode, Setting::Store);
+  }
   store.SetKey(root, kSettingsKey);
   store.SetDefaultsOnly(false);
   store.WriteInt(L"LoadError", 0);
@@ -178,8 +191,7 @@ void SaveSettings(Dock& dock, SettingsTarget target) {
   if (target == SettingsTarget::IniFile || SettingsFileExists()) store.SetIniFile(kSettingsIni);
   WriteSettings(store, dock.Settings, dock.Skin.ThemeName, GetLanguageId(dock.Language));
   // A list read only in part (a quit came first) is not written over the stored one.
-  if (!dock.PartialList && SaveItems(dock, store))
-    for (DockItem* item : SavedOrder(dock)) SaveDocklet(dock, *item);
+  if (!dock.PartialList && SaveItems(dock, store)) SaveDocklets(dock, SavedOrder(dock));
   // The teardown saves again after the quit's save: the same writes are not made twice.
   if (dock.Quitting) {
     if (store.Queue() == dock.QuitSave)

@@ -51,12 +51,12 @@ Gdiplus::Color LabelColor(COLORREF colour, int opacity) {
 // the same size, and absurd sizes are held to what a label can sensibly show.
 float LabelEmSize(int fontSize) {
   // The screen's resolution as this program sees it never changes while it runs: asked once,
-  // not for every label of a long list.
-  static int dpi = 0;
-  if (dpi <= 0) {
-    if (WindowDC screen(nullptr); screen) dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    if (dpi <= 0) dpi = 96;
-  }
+  // not for every label of a long list (and once only, whichever thread makes the first label).
+  static const int dpi = [] {
+    int asked = 0;
+    if (WindowDC screen(nullptr); screen) asked = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    return asked > 0 ? asked : 96;
+  }();
   int em = -MulDiv(fontSize, dpi, 72);
   if (em < 0) em = -em;
   if (em < 1) em = 1;
@@ -67,17 +67,26 @@ float LabelEmSize(int fontSize) {
 }  // namespace
 
 DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s) {
+  if (title.empty()) {
+    DockBitmap label;
+    label.Reset();
+    return label;
+  }
+  const std::unique_ptr<FontFamily> family = FindLabelFontFamily(s.FontName);
+  return RenderLabelPicture(title, s, family.get());
+}
+
+DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, const FontFamily* family) {
   DockBitmap label;
   label.Reset();
   if (title.empty()) return label;
-  std::unique_ptr<FontFamily> family = FindLabelFontFamily(s.FontName);
   const float em = LabelEmSize(s.FontSize);
   const INT style = s.FontFlags & 15;
   const INT length = static_cast<INT>(title.size());
 
   Gdiplus::RectF bounds(0, 0, 0, 0);
   if (family) {
-    Gdiplus::Font font(family.get(), em, style, Gdiplus::UnitWorld);
+    Gdiplus::Font font(family, em, style, Gdiplus::UnitWorld);
     // Measured on a scratch surface: the display image may not hold a bitmap yet.
     Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
     Gdiplus::Graphics measure(&scratch);
@@ -98,7 +107,7 @@ DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s) 
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     if (g.GetLastStatus() == Gdiplus::Ok &&
-        path.AddString(title.c_str(), length, family.get(), style, em, Gdiplus::RectF(0, 0, W + 10, H + 10),
+        path.AddString(title.c_str(), length, family, style, em, Gdiplus::RectF(0, 0, W + 10, H + 10),
                        &format) == Gdiplus::Ok) {
       g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
       g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);

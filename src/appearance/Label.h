@@ -12,6 +12,10 @@ struct DockSettings;
 // The label picture of a title: the invalid placeholder for an empty title or when no picture
 // can be made.
 DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& settings);
+// The same with the family already found (FindLabelFontFamily of the settings' font), for many
+// labels in a row; null draws no text. Any thread may make labels, each with its own family.
+DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& settings,
+                              const Gdiplus::FontFamily* family);
 
 // The family labels measure and draw with: the preferred one when it is installed, else the
 // first installed of a fixed list of common sans-serif faces, else the first installed family.

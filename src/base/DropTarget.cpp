@@ -95,3 +95,10 @@ void DropTargetRegistration::Revoke() {
   target_ = nullptr;
   window_ = nullptr;
 }
+
+void DropTargetRegistration::Abandon() {
+  if (!target_) return;
+  target_->Release();
+  target_ = nullptr;
+  window_ = nullptr;
+}

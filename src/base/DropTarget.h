@@ -43,6 +43,9 @@ public:
 
   explicit operator bool() const { return target_ != nullptr; }
   void Revoke();
+  // Lets go of this owner's reference and leaves the registration in place, for a window that
+  // lives until the process ends: OLE releases the target when it is shut down.
+  void Abandon();
 
 private:
   HWND window_ = nullptr;

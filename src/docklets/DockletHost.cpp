@@ -14,12 +14,22 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 void LoadDocklet(Dock&, DockItem&) {}
 
-void SaveDocklet(Dock& dock, DockItem& item) {
+void SaveDocklets(Dock& dock, const std::vector<DockItem*>& written) {
+  // The file is looked for once a save, and the list's positions taken in one walk: a save of a
+  // long list asks neither once per item.
   IniFile file;
-  if (file.Open(L"Docklets\\Settings.ini")) file.ClearSection(L"Docklet" + std::to_wstring(IndexOf(dock, &item) - 1));
+  if (written.empty() || !file.Open(L"Docklets\\Settings.ini")) return;
+  std::unordered_map<const DockItem*, int> position;
+  for (size_t i = 0; i < dock.Items.size(); ++i) position.emplace(dock.Items[i].get(), static_cast<int>(i));
+  for (DockItem* item : written) {
+    const auto at = position.find(item);
+    const int index = at != position.end() ? at->second : static_cast<int>(dock.Items.size());
+    file.ClearSection(L"Docklet" + std::to_wstring(index - 1));
+  }
 }
 
 bool DockletLeftClick(Dock&, DockItem&) { return false; }

@@ -17,9 +17,9 @@ struct DockletListing {
 std::vector<DockletListing> ListDocklets(size_t max);
 
 void LoadDocklet(Dock& dock, DockItem& item);
-// At every save, for every item written: empties the item's section of the docklet settings
-// file, then lets a docklet save its own settings there.
-void SaveDocklet(Dock& dock, DockItem& item);
+// At every save, for every item written (in the order written): empties the item's section of
+// the docklet settings file, then lets a docklet save its own settings there.
+void SaveDocklets(Dock& dock, const std::vector<DockItem*>& written);
 bool DockletLeftClick(Dock& dock, DockItem& item);
 bool DockletDoubleClick(Dock& dock, DockItem& item);
 bool DockletLeftHeld(Dock& dock, DockItem& item);

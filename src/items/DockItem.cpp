@@ -6,6 +6,7 @@
 #include "base/Paths.h"
 #include "base/ShellNames.h"
 #include "items/ItemPictures.h"
+#include "items/ItemPrework.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -52,14 +53,16 @@ DockItem::DockItem(Dock& dock, ItemFields fields) : Id(++g_lastItemId), Owner(&d
   UseContext = fields.UseContext;  // before SetCommand, which may force it on
   {
     StatTimer timer(dock.Stats.CommandMs);
-    SetCommand(fields.Command);
+    const PreparedItem* prepared = fields.Prepared;
+    const bool madeBefore = prepared && prepared->HasNormalCommand && prepared->Command == fields.Command;
+    SetCommand(fields.Command, madeBefore ? &prepared->NormalCommand : nullptr);
   }
   Arguments = std::move(fields.Arguments);
   WorkingDirectory = std::move(fields.WorkingDirectory);
   ShowCmd = fields.ShowCmd;
   DockletFile = std::move(fields.DockletFile);
 
-  if (!Temporary && !windowItem) MakeItemPictures(*this);
+  if (!Temporary && !windowItem) MakeItemPictures(*this, fields.Prepared);
   if (!Temporary) {
     StatTimer timer(dock.Stats.WindowMs);
     ++dock.Stats.Items;
@@ -82,11 +85,17 @@ DockItem::~DockItem() {
   }
   if (IsDocklet && ReleaseDocklet) ReleaseDocklet(*this);
   // The window's user data points at this item: cut the link before the window goes, so no
-  // message of its last moments reaches a record that is being taken apart.
+  // message of its last moments reaches a record that is being taken apart (nor, where the window
+  // outlives the record, any later message).
   if (ItemWindow) SetWindowLongPtrW(ItemWindow.get(), GWLP_USERDATA, 0);
-  DropTarget.Revoke();
   Thumbnail.reset();  // before its destination window goes
-  ItemWindow.reset();
+  if (WindowOutlives) {
+    DropTarget.Abandon();
+    ItemWindow.release();
+  } else {
+    DropTarget.Revoke();
+    ItemWindow.reset();
+  }
   --g_liveItems;
 }
 
@@ -103,7 +112,7 @@ void DockItem::operator delete(void* memory, std::size_t size) {
   std::free(memory);
 }
 
-bool DockItem::SetCommand(const std::wstring& command) {
+bool DockItem::SetCommand(const std::wstring& command, const std::wstring* normalForm) {
   Command = command;
   const std::wstring& bin = RecycleBinPath();
   if (Command == L"[RecycleBin]") Command = bin;
@@ -114,7 +123,7 @@ bool DockItem::SetCommand(const std::wstring& command) {
     RecycleBin = false;
     BinState = 0;
   }
-  ResolvedCommand = NormalizePath(Command, false);
+  ResolvedCommand = normalForm && Command == command ? *normalForm : NormalizePath(Command, false);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 struct Dock;
+struct PreparedItem;
 
 inline constexpr const wchar_t* kTempImage = L"__temp__";   // a temporary item: no window, never saved
 inline constexpr const wchar_t* kWindowImage = L"__win__";  // a window item: a window, no picture
@@ -29,6 +30,9 @@ struct ItemFields {
   std::wstring WorkingDirectory;
   int ShowCmd = 0;  // 0 normal, 1 minimized, 2 maximized
   std::wstring DockletFile;
+  // Made beforehand by the load's worker (ItemPrework): the label and the command's normal form,
+  // taken where they were made from this title and command; null: both are made here.
+  PreparedItem* Prepared = nullptr;
 };
 
 // Every item gets an id of its own when it is made; ids are never given twice in the process.
@@ -46,7 +50,8 @@ struct DockItem {
   // Items alive in the process, for checks that removed items really went.
   static long LiveCount();
 
-  bool SetCommand(const std::wstring& command);
+  // `normalForm`, when given, is NormalizePath(command) made beforehand.
+  bool SetCommand(const std::wstring& command, const std::wstring* normalForm = nullptr);
   HWND Window() const { return ItemWindow.get(); }
   bool IsWindowItem() const { return RepresentedWindow != nullptr; }
   bool IsBlank() const { return Command.empty() && !IsSeparator; }
@@ -116,6 +121,10 @@ struct DockItem {
   bool DrawnAtRest = false;           // the last composition was at the unmagnified size
   bool DrawnRunning = false;          // the last composition carried the running indicator
   bool HiddenAfterFailedPush = false;
+
+  // Set by a teardown whose process ends right after it: the item's window and its drop target
+  // are left to the process's end (cut off from this record), not destroyed with it.
+  bool WindowOutlives = false;
 };
 
 // A reference to an item held across frames, messages and modal loops: the item's id, looked

@@ -3,6 +3,7 @@
 #include "app/Dock.h"
 #include "appearance/ImageLoader.h"
 #include "appearance/Label.h"
+#include "items/ItemPrework.h"
 
 namespace {
 
@@ -17,15 +18,20 @@ void EnsureDisplayImage(Dock& dock, DockItem& item) {
   if (target != SizeI{w, h}) item.DisplayImage.Resize(target.cx, target.cy);
 }
 
-void RenderLabel(Dock& dock, DockItem& item) {
+void RenderLabel(Dock& dock, DockItem& item, PreparedItem* prepared = nullptr) {
   // A new picture has a new version, so the title window never takes it for the one it shows.
   StatTimer timer(dock.Stats.LabelMs);
+  if (prepared && prepared->Made && prepared->Title == item.Title) {
+    item.LabelImage = std::move(prepared->Label);
+    prepared->Made = false;  // taken
+    return;
+  }
   item.LabelImage = RenderLabelPicture(item.Title, dock.Settings);
 }
 
 }  // namespace
 
-void MakeItemPictures(DockItem& item) {
+void MakeItemPictures(DockItem& item, PreparedItem* prepared) {
   Dock& dock = *item.Owner;
   PictureMemo& memo = dock.LoadPictures;
   const bool shared = memo.On && item.DockletFile.empty();
@@ -36,7 +42,7 @@ void MakeItemPictures(DockItem& item) {
         StatTimer timer(dock.Stats.PictureMs);
         item.DisplayImage.Assign(it->second);
       }
-      RenderLabel(dock, item);
+      RenderLabel(dock, item, prepared);
       return;
     }
   }
@@ -46,7 +52,8 @@ void MakeItemPictures(DockItem& item) {
     item.IconImage = LoadDockImage(item.FileName);
     if (item.DockletFile.empty() && !item.IconImage.IsValid()) item.IconImage = LoadDockImage(kUnknownIconPath);
   }
-  RenderItemLabel(item);
+  RenderLabel(dock, item, prepared);
+  EnsureDisplayImage(dock, item);
   if (shared && item.DisplayImage.IsValid()) memo.Display.emplace(key, item.DisplayImage);
 }
 

@@ -10,6 +10,7 @@
 
 struct Dock;
 struct DockItem;
+struct PreparedItem;
 
 // Display pictures made while the stored list is read, by picture reference and icon size:
 // items that show the same picture read and scale it once.
@@ -20,8 +21,9 @@ struct PictureMemo {
 
 // A new item's pictures: its icon (the stock picture when its own cannot be loaded, unless a
 // docklet draws it), its display copy and its label. While the dock's memo is on, an ordinary
-// item whose picture was shown before takes a copy of that display picture instead.
-void MakeItemPictures(DockItem& item);
+// item whose picture was shown before takes a copy of that display picture instead. A label made
+// beforehand from the item's title (`prepared`) is taken over.
+void MakeItemPictures(DockItem& item, PreparedItem* prepared = nullptr);
 void RenderItemLabel(DockItem& item);
 void ReleaseItemPictures(DockItem& item);
 void RenderAllLabels(Dock& dock);

@@ -9,6 +9,7 @@
 #include "config/SettingsStore.h"
 #include "items/ItemList.h"
 #include "items/ItemPictures.h"
+#include "items/ItemPrework.h"
 
 #include <shlobj.h>
 
@@ -65,7 +66,7 @@ int StoredItemCount(const StoredValues& values) {
   return slots;
 }
 
-std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values, int n) {
+std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values, int n, ItemPrework* prework) {
   double started = StatClockMs();
   if (values.ReadInt(Slot(n, L"-IsSeparator"), 0) != 0) {
     dock.Stats.ReadMs += StatClockMs() - started;
@@ -85,6 +86,10 @@ std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values,
   };
   std::wstring image2 = values.ReadString(Slot(n, L"-FileName2"), L"");
   dock.Stats.ReadMs += StatClockMs() - started;
+  if (prework) {
+    StatTimer timer(dock.Stats.PreworkWaitMs);
+    fields.Prepared = prework->Take(n);
+  }
   auto item = std::make_unique<DockItem>(dock, std::move(fields));
   item->FileName2 = std::move(image2);
   // Other items fell back to the stock picture when they were made; a docklet's item, which

@@ -10,6 +10,7 @@
 struct Dock;
 class SettingsStore;
 class StoredValues;
+class ItemPrework;
 
 // The maker's pages behind default items 8 and 9.
 inline constexpr const wchar_t* kHomePageUrl = L"https://zelvane.org/";
@@ -21,7 +22,9 @@ inline constexpr const wchar_t* kShopPageUrl = L"https://zelvane.org/support";
 // zero count means nothing is stored.
 int StoredItemCount(const StoredValues& values);
 // Item n of the values of the items key; a picture that cannot be loaded shows the stock one.
-std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values, int n);
+// `prework`, when given, holds its label and its command's normal form, made beforehand.
+std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values, int n,
+                                         ItemPrework* prework = nullptr);
 // The Recycle Bin item's two pictures: empty and full.
 inline constexpr const wchar_t* kBinImage = L"Icons\\Recycle Bin.png";
 inline constexpr const wchar_t* kFullBinImage = L"Icons\\Recycle Bin (full).png";

@@ -27,11 +27,24 @@ struct StartStats {
   double PictureMs = 0;         // icon pictures: loading and the display copy
   double LabelMs = 0;           // label pictures
   double WindowMs = 0;          // icon windows: creation, drop target, showing
+  double PreworkWaitMs = 0;     // waiting for the worker's labels and normal forms
   double FollowUpMs = 0;        // AddItem's work after the insertion (layout, restack, ...)
   double SaveMs = 0;            // SaveSettings
   double FrameMs = 0;           // RunFrame
+  double ListReadMs = 0;        // the stored list read in one go
+  double ItemLoopMs = 0;        // every stored item made and added, as a whole
+  double ZOrderMs = 0;          // the stored z-order applied to every window at the load's end
   double LoadMs = 0;            // LoadSettings as a whole
   double StartMs = 0;           // the dock's start as a whole
+};
+
+// What a teardown spent, for the start benchmark: the save, the items (window items given back,
+// drop targets revoked, windows destroyed), the dock's own windows, and the whole teardown.
+struct TeardownStats {
+  double SaveMs = 0;
+  double ItemsMs = 0;
+  double WindowsMs = 0;
+  double WholeMs = 0;
 };
 
 // Adds the time from its making to its end to a field.

@@ -20,15 +20,24 @@ void Place(HWND window, HWND after, UINT flags) {
 
 bool IsTopmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
+// Out of the topmost band. For a window that is not in it, HWND_NOTOPMOST changes nothing, but
+// still costs a round of requests to the window system: it is not asked then.
+void LeaveTopmostBand(HWND window, UINT flags) {
+  if (window && IsWindow(window) && IsTopmost(window)) SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+}
+
 // Puts a window directly above `target` in the z-order. The icons and the label belong just
 // above the dock window, each later one above the one before ("zNormal", "zBottom"). The anchor
 // window is a child of the dock window, and SetWindowPos ignores an insert-after window that
 // is not a sibling, so the place "just below the anchor" is reached through the top-level
-// neighbours themselves.
-void PlaceDirectlyAbove(HWND window, HWND target, UINT flags) {
+// neighbours themselves. `passOver` (the label, placed above the icons afterwards) may stand
+// between the two meanwhile: a window above it counts as in place, since the label's own move
+// takes it out from between them.
+void PlaceDirectlyAbove(HWND window, HWND target, UINT flags, HWND passOver = nullptr) {
   if (!window || !IsWindow(window) || !target) return;
   HWND above = GetWindow(target, GW_HWNDPREV);
   if (above == window) return;  // already there
+  if (above && above == passOver && GetWindow(above, GW_HWNDPREV) == window) return;
   // A non-topmost window inserted after a topmost one would join the topmost band.
   if (!above || (IsTopmost(above) && !IsTopmost(window))) above = HWND_TOP;
   SetWindowPos(window, above, 0, 0, 0, 0, flags);
@@ -70,16 +79,19 @@ void ApplyZOrder(Dock& dock, int mode, Setting setting) {
   HWND main = dock.MainWindow();
 
   if (mode == zNormal) {
+    // Windows already where they belong are not moved: icon windows made one after the other
+    // lie in list order above the dock window already, with at most the label between.
     dock.EffectiveZ = zNormal;
-    Place(main, HWND_NOTOPMOST, kSwpB);
+    LeaveTopmostBand(main, kSwpB);
     HWND lowest = main;
+    HWND title = dock.Title.get();
     ForEachItemWindow(dock, [&](HWND w) {
-      Place(w, HWND_NOTOPMOST, kSwpB);
-      PlaceDirectlyAbove(w, lowest, kSwpB);
+      LeaveTopmostBand(w, kSwpB);
+      PlaceDirectlyAbove(w, lowest, kSwpB, title);
       lowest = w;
     });
-    Place(dock.Title.get(), HWND_NOTOPMOST, kSwpB);
-    PlaceDirectlyAbove(dock.Title.get(), lowest, kSwpB);
+    LeaveTopmostBand(title, kSwpB);
+    PlaceDirectlyAbove(title, lowest, kSwpB);
     if (dock.DialogWindow) Place(dock.DialogWindow, HWND_TOPMOST, kSwpA);
     return;
   }

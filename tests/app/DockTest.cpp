@@ -76,6 +76,43 @@ TEST(DockWindows, TeardownLeavesNoWindowBehind) {
   EXPECT_EQ(g_Dock, nullptr);
 }
 
+// The program's teardown, which its process's end follows at once, leaves the windows to that
+// end: they outlive the dock's records, and no message reaching them afterwards may find one.
+TEST(DockWindows, ATeardownBeforeTheProcessEndsLeavesItsWindowsCutOffFromTheGoneRecords) {
+  zvtest::ProgramFolder folder;
+  zvtest::RegistrySandbox sandbox;
+  DockOptions options = zvtest::QuietOptions(sandbox);
+  options.WindowsEndWithProcess = true;
+  HWND main = nullptr;
+  std::vector<HWND> icons;
+  const long itemsBefore = DockItem::LiveCount();
+  {
+    Dock dock(options);
+    main = dock.MainWindow();
+    for (const auto& item : dock.Items)
+      if (item->Window()) icons.push_back(item->Window());
+    ASSERT_GE(icons.size(), 3u);
+  }
+  EXPECT_EQ(DockItem::LiveCount(), itemsBefore) << "the records went";
+  EXPECT_EQ(g_Dock, nullptr);
+  ASSERT_TRUE(IsWindow(main));
+  EXPECT_EQ(GetWindowLongPtrW(main, GWLP_USERDATA), 0);
+  for (HWND icon : icons) {
+    ASSERT_TRUE(IsWindow(icon));
+    EXPECT_EQ(GetWindowLongPtrW(icon, GWLP_USERDATA), 0);
+    // What an item window would act on reaches only the default procedure now.
+    SendMessageW(icon, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageW(icon, WM_TIMER, TimerBounce, 0);
+    SendMessageW(icon, WM_ZV_REDRAW, 1, 0);
+  }
+  SendMessageW(main, WM_ZV_REDRAW, 1, 0);
+  zvtest::PumpMessages(50);
+  // This process goes on: its test lets go of what the program leaves to its end.
+  for (HWND icon : icons) RevokeDragDrop(icon);
+  DestroyWindow(main);  // its owned windows go with it
+  for (HWND icon : icons) EXPECT_FALSE(IsWindow(icon));
+}
+
 }  // namespace
 
 namespace {

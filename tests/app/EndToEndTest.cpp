@@ -178,11 +178,12 @@ TEST_F(ZelvaneProgram, RestoresWindowsThatAnEarlierRunLeftInTheDock) {
 
 // A long list: every icon window is shown, the dock ends on the quit and keeps the list. The aim
 // is two seconds to show and half a second to quit; today the window of each icon costs about
-// 5 ms here, so a quiet machine shows 500 icons in about 4.5 s and ends in about 1 s. The test
-// holds the times of today with room (10 s, 2.5 s), so a return of the old per-item work (11 s)
-// fails it, and on a machine busier than its processors it only reports them; the start
-// benchmark gives the figures.
-constexpr DWORD kLongListShowMs = 10000, kLongListQuitMs = 2500;
+// 5 ms here, so a quiet machine shows 500 icons in about 4-5 s, and the program, which leaves its
+// windows to its process's end, ends in 0.1-0.3 s. The test holds the times with room (10 s, 1 s),
+// so a return of the old per-item work (11 s) or of a window destroyed one by one at the quit
+// (about 1 s) fails it, and on a machine busier than its processors it only reports them; the
+// start benchmark gives the figures.
+constexpr DWORD kLongListShowMs = 10000, kLongListQuitMs = 1000;
 
 TEST_F(ZelvaneProgram, FiveHundredStoredItemsShowAndQuitWithoutWorkRepeatedPerItem) {
   StoreItems(500);

@@ -7,6 +7,7 @@
 #include "geometry/Layout.h"
 #include "geometry/Placement.h"
 #include "output/Stacking.h"
+#include "support/ConfigSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,21 @@ TEST_F(ZOrder, EachModeStacksTheRealWindows) {
         EXPECT_GT(group, IndexIn(stack, other.window));
         break;
     }
+  }
+}
+
+// The load stacks the windows it made at the stored level once the items are in: a new dock
+// stands together in its order, in the topmost band only in "zTop".
+TEST_F(ZOrder, AStartedDockStandsTogetherInItsOrderAtTheStoredLevel) {
+  for (int mode : {zTop, zNormal, zBottom}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    dock.reset();
+    zvtest::RegSetText(sandbox.prefix + L"Software\\Zelvane", L"zOrderMode", std::to_wstring(mode));
+    dock = std::make_unique<Dock>(zvtest::QuietOptions(sandbox));
+    ASSERT_GE(DockGroup().size(), 4u);
+    EXPECT_EQ(dock->EffectiveZ, mode);
+    GroupAt(Stack());
+    for (HWND w : DockGroup()) EXPECT_EQ(Topmost(w), mode == zTop);
   }
 }
 

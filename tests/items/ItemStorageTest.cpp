@@ -6,6 +6,9 @@
 #include "appearance/ImageLoader.h"
 #include "config/IniDocument.h"
 #include "config/SettingsIO.h"
+#include "appearance/Label.h"
+#include "base/Paths.h"
+#include "items/ItemPrework.h"
 #include "items/Items.h"
 #include "support/ConfigSupport.h"
 #include "support/TestSupport.h"
@@ -70,6 +73,97 @@ TEST_F(ItemStorage, AListThatShrinksRewritesItsSlotsAndDeletesTheFirstPastTheEnd
   for (const wchar_t* suffix : {L"-Title", L"-Command", L"-FileName", L"-IsSeparator", L"-DockletFile"})
     EXPECT_FALSE(Slot(3, suffix)) << zvtest::Narrow(suffix);
   EXPECT_EQ(Slot(4, L"-Title"), L"E");  // never read again: "count" is 3
+}
+
+// Every save empties, in the docklet settings file, the section of each item it writes, named by
+// the item's place in the dock (the leading end cap is place 0); other sections stay.
+TEST_F(ItemStorage, ASaveEmptiesTheDockletSectionOfEveryItemItWrites) {
+  StoreList({{L"A", L"a"}, {L"B", L"b"}, {L"C", L"c"}});
+  auto dock = Start();
+  ASSERT_EQ(Titles(*dock), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+  const std::wstring file = folder.path + L"\\Docklets\\Settings.ini";
+  zvtest::WriteUtf16(file, L"[Docklet0]\r\nhand=1\r\n[Docklet2]\r\nhand=3\r\n[Docklet3]\r\nhand=4\r\n"
+                           L"[Other]\r\nkept=1\r\n");
+  SaveSettings(*dock);
+  for (const wchar_t* section : {L"Docklet0", L"Docklet2"})
+    EXPECT_FALSE(zvtest::IniValue(file, section, L"hand")) << zvtest::Narrow(section);
+  EXPECT_EQ(zvtest::IniValue(file, L"Docklet3", L"hand").value_or(L""), L"4") << "no item stands there";
+  EXPECT_EQ(zvtest::IniValue(file, L"Other", L"kept").value_or(L""), L"1");
+}
+
+bool SamePixels(const DockBitmap& a, const DockBitmap& b) {
+  if (!a.IsValid() || !b.IsValid() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      Gdiplus::Color ca, cb;
+      a.Get()->GetPixel(x, y, &ca);
+      b.Get()->GetPixel(x, y, &cb);
+      if (ca.GetValue() != cb.GetValue()) return false;
+    }
+  return true;
+}
+
+// The load's worker makes labels and normal forms while the windows are made: what the items end
+// up with is what this thread would have made itself, for every kind of stored item; the worker
+// leaves separators and the bin's token alone, and a load that ends early ends it at once.
+TEST_F(ItemStorage, TheLoadsWorkerMakesTheLabelsAndNormalFormsThisThreadWould) {
+  const std::vector<StoredItem> list = {{L"Notepad", L"%WINDIR%\\NOTEPAD.EXE"},
+                                        {L"", L"C:\\windows\\system32\\..\\notepad.exe"},
+                                        {L"", L"", true},
+                                        {L"Bin", L"[RecycleBin]"},
+                                        {L"A longer title with \u00fcml\u00e4uts", L"relative\\file.txt"},
+                                        {L"Web", L"https://example.org/"}};
+  StoreList(list);
+  auto dock = Start();
+  ASSERT_EQ(Titles(*dock).size(), list.size());
+  for (const auto& e : dock->Items) {
+    if (e->EndCap || e->IsSeparator) continue;
+    SCOPED_TRACE(zvtest::Narrow(e->Title));
+    EXPECT_EQ(e->ResolvedCommand, NormalizePath(e->Command, false));
+    const DockBitmap here = RenderLabelPicture(e->Title, dock->Settings);
+    if (e->Title.empty()) {
+      EXPECT_FALSE(e->LabelImage.IsValid());
+    } else {
+      EXPECT_TRUE(SamePixels(e->LabelImage, here));
+    }
+  }
+
+  // The worker itself, on the same values.
+  StoredValues values;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::wstring n = std::to_wstring(i);
+    values.Add(n + L"-Title", list[i].title);
+    values.Add(n + L"-Command", list[i].command);
+    values.Add(n + L"-IsSeparator", list[i].separator ? L"1" : L"0");
+  }
+  {
+    ItemPrework prework(values, static_cast<int>(list.size()), dock->Settings);
+    for (int n = 0; n < static_cast<int>(list.size()); ++n) {
+      SCOPED_TRACE(n);
+      const StoredItem& stored = list[static_cast<size_t>(n)];
+      PreparedItem* made = prework.Take(n);
+      if (stored.separator) {
+        EXPECT_EQ(made, nullptr);
+        continue;
+      }
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->Title, stored.title);
+      EXPECT_EQ(made->HasNormalCommand, stored.command != L"[RecycleBin]");
+      if (made->HasNormalCommand) {
+        EXPECT_EQ(made->NormalCommand, NormalizePath(stored.command, false));
+      }
+      EXPECT_EQ(made->Label.IsValid(), !stored.title.empty());
+    }
+    EXPECT_EQ(prework.Take(static_cast<int>(list.size())), nullptr);
+  }
+  // A load that ends after its first item (a quit) does not wait for the rest.
+  for (int i = 0; i < 400; ++i) values.Add(std::to_wstring(list.size() + i) + L"-Title", L"More");
+  const DWORD started = GetTickCount();
+  {
+    ItemPrework prework(values, static_cast<int>(list.size()) + 400, dock->Settings);
+    ASSERT_NE(prework.Take(0), nullptr);
+  }
+  EXPECT_LT(GetTickCount() - started, 1000u);
 }
 
 TEST_F(ItemStorage, AMissingSlotBecomesAnItemWithTheUnknownPicture) {
