@@ -151,13 +151,6 @@ struct ProgramRun {
   bool ended = false;
 };
 
-int ShownIcons(DWORD pid) {
-  int shown = 0;
-  for (HWND w : zvtest::WindowsOfProcess(pid, kIconClass))
-    if (IsWindowVisible(w)) ++shown;
-  return shown;
-}
-
 ProgramRun StartAndQuitProgram(const std::wstring& folder, int count) {
   ProgramRun run;
   const double t0 = NowMs();
@@ -166,7 +159,7 @@ ProgramRun StartAndQuitProgram(const std::wstring& folder, int count) {
   HWND main = zvtest::WaitForWindow(dock.Id(), kMainClass, 30000, kMainTitle);
   while (main && run.shown < count && NowMs() - t0 < 60000) {
     zvtest::PumpMessages(100);
-    run.shown = ShownIcons(dock.Id());
+    run.shown = zvtest::ShownWindowsOfProcess(dock.Id(), kIconClass);
   }
   run.startMs = NowMs() - t0;
   if (!main) return run;

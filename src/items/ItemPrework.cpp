@@ -3,6 +3,7 @@
 #include "appearance/Label.h"
 #include "base/Paths.h"
 #include "config/SettingsStore.h"
+#include "items/Items.h"
 
 #include <algorithm>
 
@@ -11,8 +12,6 @@ namespace {
 // How far the worker runs ahead of the load: enough to never keep it waiting, few enough that a
 // quit during the load wastes little.
 constexpr int kAhead = 16;
-
-std::wstring Slot(int n, const wchar_t* suffix) { return std::to_wstring(n) + suffix; }
 
 }  // namespace
 
@@ -51,10 +50,10 @@ void ItemPrework::Run() {
       }
       PreparedItem item;
       // A separator is made without either (ReadStoredItem).
-      if (values_.ReadInt(Slot(n, L"-IsSeparator"), 0) == 0) {
-        item.Title = values_.ReadString(Slot(n, L"-Title"), L"");
+      if (values_.ReadInt(StoredItemKey(n, L"-IsSeparator"), 0) == 0) {
+        item.Title = values_.ReadString(StoredItemKey(n, L"-Title"), L"");
         item.Label = RenderLabelPicture(item.Title, settings_, family.get());
-        item.Command = values_.ReadString(Slot(n, L"-Command"), L"");
+        item.Command = values_.ReadString(StoredItemKey(n, L"-Command"), L"");
         // The Recycle Bin's token becomes the bin's path first, which only the dock asks for.
         if (item.Command != L"[RecycleBin]") {
           item.NormalCommand = NormalizePath(item.Command, false);

@@ -18,8 +18,6 @@
 
 namespace {
 
-std::wstring Slot(int n, const wchar_t* suffix) { return std::to_wstring(n) + suffix; }
-
 constexpr const wchar_t* kSlotSuffixes[] = {L"-FileName",  L"-FileName2",         L"-Title",   L"-Command",
                                             L"-Arguments", L"-WorkingDirectory", L"-ShowCmd", L"-IsSeparator",
                                             L"-UseContext", L"-DockletFile"};
@@ -53,6 +51,8 @@ bool PlainNumber(const std::wstring& text) {
 
 }  // namespace
 
+std::wstring StoredItemKey(int n, const wchar_t* suffix) { return std::to_wstring(n) + suffix; }
+
 int StoredItemCount(const StoredValues& values) {
   const std::wstring* text = values.Find(L"count");
   if (!text || text->empty()) return 0;
@@ -68,23 +68,23 @@ int StoredItemCount(const StoredValues& values) {
 
 std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values, int n, ItemPrework* prework) {
   double started = StatClockMs();
-  if (values.ReadInt(Slot(n, L"-IsSeparator"), 0) != 0) {
+  if (values.ReadInt(StoredItemKey(n, L"-IsSeparator"), 0) != 0) {
     dock.Stats.ReadMs += StatClockMs() - started;
     return CreateSpecialItem(dock, {.Separator = true});
   }
-  int showCmd = values.ReadInt(Slot(n, L"-ShowCmd"), 0);
+  int showCmd = values.ReadInt(StoredItemKey(n, L"-ShowCmd"), 0);
   if (showCmd < 0 || showCmd > 2) showCmd = 0;
   ItemFields fields{
-      .Image = values.ReadString(Slot(n, L"-FileName"), L""),
-      .Title = values.ReadString(Slot(n, L"-Title"), L""),
-      .Command = values.ReadString(Slot(n, L"-Command"), L""),
-      .UseContext = values.ReadInt(Slot(n, L"-UseContext"), 0) != 0,
-      .Arguments = values.ReadString(Slot(n, L"-Arguments"), L""),
-      .WorkingDirectory = values.ReadString(Slot(n, L"-WorkingDirectory"), L""),
+      .Image = values.ReadString(StoredItemKey(n, L"-FileName"), L""),
+      .Title = values.ReadString(StoredItemKey(n, L"-Title"), L""),
+      .Command = values.ReadString(StoredItemKey(n, L"-Command"), L""),
+      .UseContext = values.ReadInt(StoredItemKey(n, L"-UseContext"), 0) != 0,
+      .Arguments = values.ReadString(StoredItemKey(n, L"-Arguments"), L""),
+      .WorkingDirectory = values.ReadString(StoredItemKey(n, L"-WorkingDirectory"), L""),
       .ShowCmd = showCmd,
-      .DockletFile = values.ReadString(Slot(n, L"-DockletFile"), L""),
+      .DockletFile = values.ReadString(StoredItemKey(n, L"-DockletFile"), L""),
   };
-  std::wstring image2 = values.ReadString(Slot(n, L"-FileName2"), L"");
+  std::wstring image2 = values.ReadString(StoredItemKey(n, L"-FileName2"), L"");
   dock.Stats.ReadMs += StatClockMs() - started;
   if (prework) {
     StatTimer timer(dock.Stats.PreworkWaitMs);
@@ -164,20 +164,20 @@ bool SaveItems(const Dock& dock, SettingsStore& store) {
   int n = 0;
   for (const DockItem* saved : order) {
     const DockItem& item = *saved;
-    store.WriteString(Slot(n, L"-FileName"), item.FileName);
-    store.WriteString(Slot(n, L"-FileName2"), item.FileName2);
-    store.WriteString(Slot(n, L"-Title"), item.Title);
-    store.WriteString(Slot(n, L"-Command"), item.RecycleBin ? L"[RecycleBin]" : item.Command);
-    store.WriteString(Slot(n, L"-Arguments"), item.Arguments);
-    store.WriteString(Slot(n, L"-WorkingDirectory"), item.WorkingDirectory);
-    store.WriteInt(Slot(n, L"-ShowCmd"), item.ShowCmd);
-    store.WriteInt(Slot(n, L"-IsSeparator"), item.IsSeparator ? 1 : 0);
-    store.WriteInt(Slot(n, L"-UseContext"), item.UseContext ? 1 : 0);
-    store.WriteString(Slot(n, L"-DockletFile"), item.DockletFile);
+    store.WriteString(StoredItemKey(n, L"-FileName"), item.FileName);
+    store.WriteString(StoredItemKey(n, L"-FileName2"), item.FileName2);
+    store.WriteString(StoredItemKey(n, L"-Title"), item.Title);
+    store.WriteString(StoredItemKey(n, L"-Command"), item.RecycleBin ? L"[RecycleBin]" : item.Command);
+    store.WriteString(StoredItemKey(n, L"-Arguments"), item.Arguments);
+    store.WriteString(StoredItemKey(n, L"-WorkingDirectory"), item.WorkingDirectory);
+    store.WriteInt(StoredItemKey(n, L"-ShowCmd"), item.ShowCmd);
+    store.WriteInt(StoredItemKey(n, L"-IsSeparator"), item.IsSeparator ? 1 : 0);
+    store.WriteInt(StoredItemKey(n, L"-UseContext"), item.UseContext ? 1 : 0);
+    store.WriteString(StoredItemKey(n, L"-DockletFile"), item.DockletFile);
     ++n;
   }
   store.WriteInt(L"count", n);
   // A list that shrank by one leaves no orphan behind; slots further out are never read.
-  for (const wchar_t* suffix : kSlotSuffixes) store.DeleteValue(Slot(n, suffix));
+  for (const wchar_t* suffix : kSlotSuffixes) store.DeleteValue(StoredItemKey(n, suffix));
   return true;
 }

@@ -71,12 +71,6 @@ protected:
       if (SameIniName(section.Name, L"Software\\Zelvane\\Icons")) return section.Lines;
     return {};
   }
-  static int ShownIcons(DWORD pid) {
-    int shown = 0;
-    for (HWND w : zvtest::WindowsOfProcess(pid, kIconClass))
-      if (IsWindowVisible(w)) ++shown;
-    return shown;
-  }
 
   zvtest::ProgramFolder folder;
 };
@@ -194,7 +188,7 @@ TEST_F(ZelvaneProgram, FiveHundredStoredItemsShowAndQuitWithoutWorkRepeatedPerIt
   int shown = 0;
   while (shown < 500 && GetTickCount() - started < 15000) {
     zvtest::PumpMessages(10);
-    shown = ShownIcons(dock->Id());
+    shown = zvtest::ShownWindowsOfProcess(dock->Id(), kIconClass);
   }
   const DWORD showMs = GetTickCount() - started;
   ASSERT_EQ(shown, 500);

@@ -28,18 +28,6 @@ struct LiveCounts {
   bool operator==(const LiveCounts&) const = default;
 };
 
-bool SamePixels(const DockBitmap& a, const DockBitmap& b) {
-  if (!a.IsValid() || !b.IsValid() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      Gdiplus::Color ca, cb;
-      a.Get()->GetPixel(x, y, &ca);
-      b.Get()->GetPixel(x, y, &cb);
-      if (ca.GetValue() != cb.GetValue()) return false;
-    }
-  return true;
-}
-
 std::wstring SystemFile(const wchar_t* name) {
   wchar_t dir[MAX_PATH];
   GetSystemDirectoryW(dir, MAX_PATH);
@@ -187,7 +175,7 @@ TEST(ImageLoader_SystemLibraries, EveryIconGroupLoadsWithoutLeaks) {
       // No index: the first group of the enumeration (user32's has the identifier 32512).
       const DockBitmap byDefault = LoadDockImage(path);
       const DockBitmap byId = LoadDockImage(path + L"?-" + std::to_wstring(groups.front().id));
-      EXPECT_TRUE(SamePixels(byDefault, byId)) << zvtest::Narrow(name) << " first group " << groups.front().id;
+      EXPECT_TRUE(zvtest::SamePixels(byDefault, byId)) << zvtest::Narrow(name) << " first group " << groups.front().id;
     }
     EXPECT_EQ(LiveCounts(), before) << zvtest::Narrow(name);
   }

@@ -91,18 +91,6 @@ TEST_F(ItemStorage, ASaveEmptiesTheDockletSectionOfEveryItemItWrites) {
   EXPECT_EQ(zvtest::IniValue(file, L"Other", L"kept").value_or(L""), L"1");
 }
 
-bool SamePixels(const DockBitmap& a, const DockBitmap& b) {
-  if (!a.IsValid() || !b.IsValid() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      Gdiplus::Color ca, cb;
-      a.Get()->GetPixel(x, y, &ca);
-      b.Get()->GetPixel(x, y, &cb);
-      if (ca.GetValue() != cb.GetValue()) return false;
-    }
-  return true;
-}
-
 // The load's worker makes labels and normal forms while the windows are made: what the items end
 // up with is what this thread would have made itself, for every kind of stored item; the worker
 // leaves separators and the bin's token alone, and a load that ends early ends it at once.
@@ -124,7 +112,7 @@ TEST_F(ItemStorage, TheLoadsWorkerMakesTheLabelsAndNormalFormsThisThreadWould) {
     if (e->Title.empty()) {
       EXPECT_FALSE(e->LabelImage.IsValid());
     } else {
-      EXPECT_TRUE(SamePixels(e->LabelImage, here));
+      EXPECT_TRUE(zvtest::SamePixels(e->LabelImage, here));
     }
   }
 

@@ -110,6 +110,13 @@ std::vector<HWND> WindowsOfProcess(DWORD pid, const wchar_t* cls, const wchar_t*
   return found;
 }
 
+int ShownWindowsOfProcess(DWORD pid, const wchar_t* cls) {
+  int shown = 0;
+  for (HWND w : WindowsOfProcess(pid, cls))
+    if (IsWindowVisible(w)) ++shown;
+  return shown;
+}
+
 HWND WaitForWindow(DWORD pid, const wchar_t* cls, int ms, const wchar_t* title) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
   do {

@@ -36,6 +36,8 @@ private:
 
 // Top-level windows of a process with the given class (and title), in z-order.
 std::vector<HWND> WindowsOfProcess(DWORD pid, const wchar_t* cls, const wchar_t* title = nullptr);
+// How many of those windows (of class `cls`) are shown.
+int ShownWindowsOfProcess(DWORD pid, const wchar_t* cls);
 // Polls (pumping messages) until a top-level window of the process with that class appears.
 HWND WaitForWindow(DWORD pid, const wchar_t* cls, int ms, const wchar_t* title = nullptr);
 // The text of all static controls of a dialog, joined by newlines.

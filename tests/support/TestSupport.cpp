@@ -180,4 +180,16 @@ bool MachineBusy() {
   return std::atof(text) > static_cast<double>(info.dwNumberOfProcessors);
 }
 
+bool SamePixels(const DockBitmap& a, const DockBitmap& b) {
+  if (!a.IsValid() || !b.IsValid() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      Gdiplus::Color ca, cb;
+      a.Get()->GetPixel(x, y, &ca);
+      b.Get()->GetPixel(x, y, &cb);
+      if (ca.GetValue() != cb.GetValue()) return false;
+    }
+  return true;
+}
+
 }  // namespace zvtest

@@ -38,6 +38,9 @@ bool WaitFor(const std::function<bool()>& done, int ms);
 // A fixture program or library the tests build (in the build folder's "fixtures"), as Wine sees it.
 std::wstring FixtureExe(const std::wstring& name);
 
+// Both pictures valid, of one size, and equal in every pixel.
+bool SamePixels(const DockBitmap& a, const DockBitmap& b);
+
 // Top-level windows of a class (and title, when given), in z-order.
 std::vector<HWND> FindWindows(const wchar_t* cls, const wchar_t* title = nullptr);
 
