@@ -103,7 +103,13 @@ protected:
     ASSERT_TRUE(program.started);
     HWND box = program.Window(L"#32770", L"Warning");
     ASSERT_NE(box, nullptr) << "no question was asked";
-    EXPECT_NE(BoxText(box).find(expected), std::wstring::npos) << zvtest::Narrow(BoxText(box));
+    // The box's window exists before its texts are set: wait for them.
+    std::wstring text = BoxText(box);
+    for (int i = 0; i < 100 && text.find(expected) == std::wstring::npos; ++i) {
+      Sleep(50);
+      text = BoxText(box);
+    }
+    EXPECT_NE(text.find(expected), std::wstring::npos) << zvtest::Narrow(text);
     Answer(box, answer);
     // No second question follows.
     EXPECT_EQ(program.Window(L"#32770", L"Warning", 1500), nullptr);
