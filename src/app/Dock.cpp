@@ -162,10 +162,11 @@ void Dock::Teardown() {
       Blank.release();
       Title.release();
       Main.release();
+    } else {
+      Main.reset();
+      Title.reset();
+      Blank.reset();
     }
-    Main.reset();
-    Title.reset();
-    Blank.reset();
   }
   // 7. Hooks, then the library.
   WindowHook.reset();

@@ -67,11 +67,8 @@ float LabelEmSize(int fontSize) {
 }  // namespace
 
 DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s) {
-  if (title.empty()) {
-    DockBitmap label;
-    label.Reset();
-    return label;
-  }
+  // An empty title gives the placeholder: no family is looked for.
+  if (title.empty()) return RenderLabelPicture(title, s, nullptr);
   const std::unique_ptr<FontFamily> family = FindLabelFontFamily(s.FontName);
   return RenderLabelPicture(title, s, family.get());
 }

@@ -17,12 +17,12 @@ class ItemPrework;
 inline constexpr const wchar_t* kHomePageUrl = L"https://zelvane.org/";
 inline constexpr const wchar_t* kShopPageUrl = L"https://zelvane.org/support";
 
+// The stored key of item n's value `suffix`: StoredItemKey(3, L"-Title") is "3-Title".
+std::wstring StoredItemKey(int n, const wchar_t* suffix);
 // How many items the stored list holds, from the values of the items key: its "count", but
 // never past the last slot that holds any key of an item. A damaged count (negative, text after
 // its digits, no number, or beyond the stored slots) stands for the slots stored; a missing or
 // zero count means nothing is stored.
-// The stored key of item n's value `suffix`: StoredItemKey(3, L"-Title") is "3-Title".
-std::wstring StoredItemKey(int n, const wchar_t* suffix);
 int StoredItemCount(const StoredValues& values);
 // Item n of the values of the items key; a picture that cannot be loaded shows the stock one.
 // `prework`, when given, holds its label and its command's normal form, made beforehand.

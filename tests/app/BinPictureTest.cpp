@@ -85,23 +85,11 @@ std::vector<uint32_t> WindowPixels(HWND window) {
   return pixels;
 }
 
-void EmptyBin() { SHEmptyRecycleBinW(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND); }
-
-bool ThrowAway(const std::wstring& file) {
-  zvtest::WriteUtf16(file, L"away");
-  const std::wstring from = file + L'\0';  // the list ends with a second zero
-  SHFILEOPSTRUCTW op{};
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-  return SHFileOperationW(&op) == 0;
-}
-
 }  // namespace
 
 TEST(BinPicture, TheProgramsBinItemFillsAndEmptiesWithTheBinWithinOneReading) {
   Step("emptying the bin");
-  EmptyBin();
+  zvtest::EmptyRecycleBin();
   Step("starting the dock");
   zvtest::ProgramFolder folder;
   zvtest::WriteUtf16(folder.path + L"\\Settings.ini",
@@ -129,7 +117,7 @@ TEST(BinPicture, TheProgramsBinItemFillsAndEmptiesWithTheBinWithinOneReading) {
 
   Step("throwing a file away");
   const std::wstring file = zvtest::TempDir() + L"\\zv_bin_picture.txt";
-  ASSERT_TRUE(ThrowAway(file));
+  ASSERT_TRUE(zvtest::ThrowIntoRecycleBin(file));
   std::vector<uint32_t> full;
   const DWORD thrown = GetTickCount();
   EXPECT_TRUE(zvtest::WaitFor(
@@ -142,7 +130,7 @@ TEST(BinPicture, TheProgramsBinItemFillsAndEmptiesWithTheBinWithinOneReading) {
   const DWORD filledAfter = GetTickCount() - thrown;
 
   Step("emptying the bin");
-  EmptyBin();
+  zvtest::EmptyRecycleBin();
   const DWORD emptied = GetTickCount();
   EXPECT_TRUE(zvtest::WaitFor([&] { return WindowPixels(bin) == empty; }, kBinReadingMs + 3000))
       << "emptying the bin did not empty the item's picture within one reading";
@@ -153,6 +141,6 @@ TEST(BinPicture, TheProgramsBinItemFillsAndEmptiesWithTheBinWithinOneReading) {
   Step("quitting the dock");
   PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
   EXPECT_TRUE(dock.WaitPumping(15000));
-  EmptyBin();
+  zvtest::EmptyRecycleBin();
   Step("done");
 }

@@ -66,8 +66,7 @@ TEST(FollowUps, AnEndedRemovalGivesTheWindowBackAndKeepsTheListNeverEmpty) {
 // 8 and the pointer's arrival read the bin, and the item's picture follows it both ways; without
 // the item the timer stops.
 TEST(FollowUps, TheBinItemsPictureFollowsTheBinThroughItsPoll) {
-  const UINT quiet = SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND;
-  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  zvtest::EmptyRecycleBin();
   zvtest::RegistrySandbox sandbox;
   zvtest::ProgramFolder folder;
   Dock dock(zvtest::QuietOptions(sandbox));
@@ -88,13 +87,7 @@ TEST(FollowUps, TheBinItemsPictureFollowsTheBinThroughItsPoll) {
   const uint64_t emptyPicture = bin.DisplayImage.Version();
 
   const std::wstring file = zvtest::TempDir() + L"\\zv_thrown_away.txt";
-  zvtest::WriteUtf16(file, L"away");
-  const std::wstring from = file + L'\0';  // the list ends with a second zero
-  SHFILEOPSTRUCTW op{};
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-  ASSERT_EQ(SHFileOperationW(&op), 0);
+  ASSERT_TRUE(zvtest::ThrowIntoRecycleBin(file));
   // Read when the pointer arrives over the dock, not while it stays away.
   dock.Pointer.MouseOver = false;
   RunFollowUps(dock);
@@ -104,20 +97,19 @@ TEST(FollowUps, TheBinItemsPictureFollowsTheBinThroughItsPoll) {
   EXPECT_EQ(bin.BinState, 1);
   EXPECT_NE(bin.DisplayImage.Version(), emptyPicture);
   dock.Pointer.MouseOver = false;
-  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  zvtest::EmptyRecycleBin();
   PollRecycleBin(dock);
   EXPECT_EQ(bin.BinState, 0);
   RunFollowUps(dock);
   // And by the timer's reading.
-  zvtest::WriteUtf16(file, L"away");
-  ASSERT_EQ(SHFileOperationW(&op), 0);
+  ASSERT_TRUE(zvtest::ThrowIntoRecycleBin(file));
   PollRecycleBin(dock);
   EXPECT_EQ(bin.BinState, 1);
   EXPECT_NE(bin.DisplayImage.Version(), emptyPicture);
   EXPECT_TRUE(dock.Pending.ForceRedraw) << "the new picture is not drawn";
   RunFollowUps(dock);
 
-  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  zvtest::EmptyRecycleBin();
   PollRecycleBin(dock);
   EXPECT_EQ(bin.BinState, 0);
   RunFollowUps(dock);

@@ -183,22 +183,14 @@ TEST_F(ItemResolution, AFolderScanNamesFoldersFilesAndPrograms) {
 }
 
 TEST_F(ItemResolution, TheBinsObjectCountFollowsTheBin) {
-  const UINT quiet = SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND;
-  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  zvtest::EmptyRecycleBin();
   int count = -1;
   ASSERT_TRUE(FolderObjectCount(CSIDL_BITBUCKET, count));
   EXPECT_EQ(count, 0);
-  const std::wstring file = folder + L"\\away.txt";
-  WriteText(file, L"away");
-  const std::wstring from = file + L'\0';
-  SHFILEOPSTRUCTW op{};
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-  ASSERT_EQ(SHFileOperationW(&op), 0);
+  ASSERT_TRUE(zvtest::ThrowIntoRecycleBin(folder + L"\\away.txt"));
   ASSERT_TRUE(FolderObjectCount(CSIDL_BITBUCKET, count));
   EXPECT_EQ(count, 1);
-  SHEmptyRecycleBinW(nullptr, nullptr, quiet);
+  zvtest::EmptyRecycleBin();
   ASSERT_TRUE(FolderObjectCount(CSIDL_BITBUCKET, count));
   EXPECT_EQ(count, 0);
 }

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "base/Handles.h"
+
 #include <shellapi.h>
 #include <shlwapi.h>
 
@@ -66,6 +68,24 @@ void RemoveTree(const std::wstring& path) {
   op.pFrom = from.c_str();
   op.fFlags = FOF_NO_UI;
   SHFileOperationW(&op);
+}
+
+void EmptyRecycleBin() { SHEmptyRecycleBinW(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND); }
+
+bool ThrowIntoRecycleBin(const std::wstring& file) {
+  {
+    UniqueFile written{CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr)};
+    if (!written) return false;
+    DWORD size = 0;
+    WriteFile(written.get(), "away", 4, &size, nullptr);
+  }
+  const std::wstring from = file + L'\0';  // the list ends with a second zero
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  return SHFileOperationW(&op) == 0;
 }
 
 void CopyTree(const std::wstring& from, const std::wstring& to) {

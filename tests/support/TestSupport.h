@@ -54,4 +54,9 @@ std::string Narrow(const std::wstring& s);
 void RemoveTree(const std::wstring& path);
 void CopyTree(const std::wstring& from, const std::wstring& to);
 
+// The Recycle Bin, emptied without a question; and a small file written at `file` and thrown
+// into it as the shell does (true when the shell took it).
+void EmptyRecycleBin();
+bool ThrowIntoRecycleBin(const std::wstring& file);
+
 }  // namespace zvtest
