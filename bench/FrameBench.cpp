@@ -102,21 +102,15 @@ Result Sweep(int count, int maxFrames, bool effects) {
       dock.Settings.IconActivationFX = ActivationBounce;
       bouncer = row[1];
       StartActivationEffect(dock, *bouncer, Repeat::Forever);
-      KillTimer(bouncer->Window(), TimerBounce);  // driven below, inside the measured frame
       poof = row.back();
       row.pop_back();
       StartPoof(dock, TakeItem(dock, poof));
-      if (poof->Poofing)
-        KillTimer(poof->Window(), TimerPoof);
-      else
-        poof = nullptr;
+      if (!poof->Poofing) poof = nullptr;
     }
+    // The bounce and the poof are drawn by the measured frames themselves; the poof starts again
+    // before it would end.
     auto effectTicks = [&] {
-      if (bouncer) DrawItemWindow(dock, *bouncer, Force::Yes);
-      if (poof) {
-        if (PoofOver(dock, *poof)) poof->PoofStart = dock.Input.Now;  // once more
-        DrawItemWindow(dock, *poof, Force::Yes);
-      }
+      if (poof && dock.Input.Now - poof->PoofStart > 250) poof->PoofStart = dock.Input.Now;
     };
 
     float origin = 100, width = kBase * static_cast<float>(row.size());

@@ -140,7 +140,7 @@ Result Run(int count, int maxFrames) {
     const LONG y = (row.top + row.bottom) / 2;
     for (auto& item : dock.Items) {
       const RectF& r = item->DisplayRect;
-      if (item->Window() && r.right > 0 && r.left < 1600) ++res.onScreen;
+      if (!item->Temporary && r.right > 0 && r.left < 1600) ++res.onScreen;
     }
 
     // An icon dragged along the on-screen part of the row and back.

@@ -9,6 +9,8 @@
 #include "app/Dock.h"
 #include "BenchSupport.h"
 #include "app/DockWindows.h"
+#include "output/RowOutput.h"
+#include "support/Accessibility.h"
 #include "appearance/Gdiplus.h"
 #include "base/Names.h"
 #include "config/IniDocument.h"
@@ -86,8 +88,13 @@ Run StartAndQuit(const BenchDockFolder& place, DockOptions options) {
   Drain();  // what the message loop would take first
   run.startMs = NowMs() - t0;
   run.cpuMs = ProcessCpuMs() - c0;
-  for (auto& item : dock->Items)
-    if (item->Window() && IsWindowVisible(item->Window())) ++run.shown;
+  // Shown: the row's window holds the picture of every item on the screen once it is visible.
+  const RECT screen = dock->Frame.Screen, row = RowWindowRect(dock->Frame);
+  if (IsWindowVisible(dock->MainWindow()) && !IsRectEmpty(&row))
+    for (auto& item : dock->Items) {
+      RECT place = ToRect(item->DisplayRect), shown;
+      if (!item->Temporary && IntersectRect(&shown, &place, &screen)) ++run.shown;
+    }
   run.stats = dock->Stats;
   (void)place;
   const double q0 = NowMs();
@@ -157,9 +164,13 @@ ProgramRun StartAndQuitProgram(const std::wstring& folder, int count) {
   zvtest::ChildProcess dock(folder + L"\\Zelvane.exe", L"", folder);
   if (!dock.Started()) return run;
   HWND main = zvtest::WaitForWindow(dock.Id(), kMainClass, 30000, kMainTitle);
+  // Shown: the row's window has its picture and every item is there (one question a reading).
   while (main && run.shown < count && NowMs() - t0 < 60000) {
     zvtest::PumpMessages(100);
-    run.shown = zvtest::ShownWindowsOfProcess(dock.Id(), kIconClass);
+    RECT r{};
+    GetWindowRect(main, &r);
+    const long items = zvtest::AccessibleChildCount(main);
+    if (IsWindowVisible(main) && r.right - r.left > 1 && items >= 0) run.shown = static_cast<int>(items);
   }
   run.startMs = NowMs() - t0;
   if (!main) return run;

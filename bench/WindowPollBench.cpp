@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   for (HWND w : windows) {
     auto item = std::make_unique<DockItem>(dock, ItemFields{.Image = kWindowImage, .Title = L"zv peer many"});
     item->RepresentedWindow = w;
-    InsertItem(dock, std::move(item), AddBack);
+    InsertItem(dock, std::move(item), AddBack, Beside{});
   }
   int items = 0;
   for (const auto& item : dock.Items) items += item->IsWindowItem() ? 1 : 0;

@@ -81,10 +81,11 @@ shoot() {
   WINEPREFIX="$WINEPREFIX" timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
-# The icon windows' centres along the top edge, left to right (the 48-pixel squares).
+# The icons' centres along the dock, in order (separators left out), as assistive technology
+# reads the running dock.
 icon_centres() {
-  xwininfo -root -children 2>/dev/null | grep '"zelvane.exe"' |
-    sed -n 's/.* 48x48+\([0-9-]*\)+\([0-9-]*\) .*/\1 \2/p' | sort -n | awk '{print $1 + 24, $2 + 24}'
+  wine "$BUILD/tools/zv_dockitems.exe" 2>/dev/null | tr -d '\r' |
+    awk '$5 != 21 {print int(($1 + $3) / 2), int(($2 + $4) / 2)}'
 }
 
 # shoot_effects: on the top edge, clicks the third icon and shoots it mid-hop, then throws the

@@ -15,6 +15,8 @@ zv_boot_prefix "$BUILD/wine-prefix"
 zv_boot_prefix "$BUILD/wine-prefix-hook"
 zv_start_multimonitor
 zv_boot_multimonitor_prefix "$BUILD/wine-prefix-mm"
+zv_start_composited
+DISPLAY="$ZV_COMP_DISPLAY" zv_boot_prefix "$BUILD/wine-prefix-comp"
 export WINEPREFIX="$BUILD/wine-prefix"
 
 cd "$BUILD"

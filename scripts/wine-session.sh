@@ -87,6 +87,23 @@ zv_cleanup() {
   done
 }
 
+# The desktop colour of the composited display: the tests compose their reference pictures over it.
+ZV_DESKTOP_COLOUR="#2b4a6f"
+
+# zv_start_composited : a display with a plain desktop colour and a compositing manager, where
+# the screen shows the dock's layered windows blended as Windows shows them; exports its name as
+# ZV_COMP_DISPLAY and leaves DISPLAY as it was.
+zv_start_composited() {
+  local previous="${DISPLAY:-}"
+  zv_start_xvfb 1600x900
+  export ZV_COMP_DISPLAY="$DISPLAY"
+  hsetroot -solid "$ZV_DESKTOP_COLOUR" >/dev/null 2>&1 || true
+  xcompmgr >/dev/null 2>&1 &
+  ZV_PIDS+=($!)
+  sleep 0.5
+  if [ -n "$previous" ]; then export DISPLAY="$previous"; else unset DISPLAY; fi
+}
+
 # zv_start_multimonitor : a second Xvfb with two RandR monitors side by side, (0,0)-(1600,900)
 # and (1600,0)-(2880,1024); exports its name as ZV_MM_DISPLAY and leaves DISPLAY as it was.
 zv_start_multimonitor() {

@@ -4,9 +4,11 @@
 #include "app/SettingsCommands.h"
 #include "base/Names.h"
 #include "docklets/DockletHost.h"
+#include "effects/Effects.h"
 #include "frame/Frame.h"
 #include "geometry/Layout.h"
 #include "items/ItemResolution.h"
+#include "launch/Launch.h"
 #include "output/FrameOutput.h"
 #include "output/Stacking.h"
 #include "pointer/Pointer.h"
@@ -20,7 +22,7 @@
 #include <vector>
 
 bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save) {
-  DockItem* placed = InsertItem(dock, std::move(item), mode);
+  DockItem* placed = InsertItem(dock, std::move(item), mode, FactsOf(dock).Near);
   if (!placed) return false;
   StatTimer timer(dock.Stats.FollowUpMs);
   // While the load builds the list, it lays out and refreshes once at its end.
@@ -30,10 +32,6 @@ bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save
     LayoutSlots(dock, SlotMoves::Animate);
   }
   if (save == Save::Yes && !dock.SettingsLoading && !placed->Temporary) SaveSettings(dock);
-  if (!dock.LayoutSuspended) {
-    ++dock.Stats.Restacks;
-    LowerItemWindow(dock, placed);
-  }
   if (!loading) {
     RefreshRunning(dock, Redraw::Yes);
     if (placed->RecycleBin) UpdateRecycleBinPictures(dock);
@@ -58,10 +56,7 @@ std::unique_ptr<DockItem> UnlinkItem(Dock& dock, DockItem* item) {
   std::unique_ptr<DockItem> taken = TakeItem(dock, item);
   if (!taken) return nullptr;
   if (NeedsSeparator(dock)) AddItem(dock, CreateSpecialItem(dock, {.Separator = true}), AddBack, Save::Yes);
-  if (!dock.LayoutSuspended) {
-    UpdateHover(dock);
-    LayoutSlots(dock, SlotMoves::Animate);
-  }
+  if (!dock.LayoutSuspended) LayoutSlots(dock, SlotMoves::Animate);
   return taken;
 }
 
@@ -83,8 +78,6 @@ void ShowDock(Dock& dock, bool show) {
   HWND main = dock.MainWindow();
   if (show) {
     ShowWindow(main, SW_SHOWNOACTIVATE);
-    for (auto& item : dock.Items)
-      if (item->Window()) ShowWindow(item->Window(), SW_SHOWNOACTIVATE);
     if (main) {
       if (dock.Settings.ShowRunning)
         SetTimer(main, TimerRunning, 600, nullptr);
@@ -92,8 +85,7 @@ void ShowDock(Dock& dock, bool show) {
         KillTimer(main, TimerRunning);
     }
     RefreshRunning(dock, Redraw::No);
-    RunFrame(dock, {.Force = true});
-    RunFrame(dock, {.Force = true});
+    RequestFrame(dock, {.Force = true});
     return;
   }
   if (dock.Drag.ButtonDown) return;
@@ -101,16 +93,35 @@ void ShowDock(Dock& dock, bool show) {
   dock.Frame.MainHiddenAfterFailure = false;  // hidden on purpose now
   ShowWindow(main, SW_HIDE);
   HideIfVisible(dock.Title.get());
+  // Pictures shown apart from the row (a flight, a poof) go too; the row shows them again.
   for (auto& item : dock.Items)
-    if (item->Window()) ShowWindow(item->Window(), SW_HIDE);
+    if (item->Window()) HideIfVisible(item->Window());
+  for (auto& item : dock.Poofing)
+    if (item->Window()) HideIfVisible(item->Window());
+}
+
+void ClickItem(Dock& dock, DockItem& item) {
+  RequestFrame(dock, {});
+  if (item.IsDocklet) {
+    DockletLeftClick(dock, item);
+    return;
+  }
+  if (item.IsWindowItem()) {
+    BringBackWindow(dock, item.RepresentedWindow, Animate::Yes);
+  } else if (!item.Temporary && !item.IsSeparator) {
+    if (!(dock.Settings.OpenRunning && IsProgramRunning(dock, item) && ActivateRunningWindow(dock, item))) {
+      StartActivationEffect(dock, item, Repeat::Once);
+      LaunchItem(dock, item, L"");
+    }
+  }
 }
 
 void PutBackDraggedItem(Dock& dock) {
   dock.Drag.Dragging = false;
-  std::unique_ptr<DockItem> item = std::move(dock.Drag.DraggedItem);
+  std::unique_ptr<DockItem> item = std::move(dock.Held.Dragged);
   RemoveTemporaryItems(dock);
   if (!item) return;
-  const AddMode mode = InsertPosition(dock, *item, AddRemembered) >= 0 ? AddRemembered : AddBack;
+  const AddMode mode = InsertPosition(dock, *item, AddRemembered, FactsOf(dock).Near) >= 0 ? AddRemembered : AddBack;
   AddItem(dock, std::move(item), mode, Save::No);
 }
 
@@ -123,7 +134,7 @@ void CancelPress(Dock& dock) {
     PutBackDraggedItem(dock);
     RearmPopup(dock);
   }
-  RunFrame(dock, {.Force = true});
+  RequestFrame(dock, {});
 }
 
 void QuitDock() {
@@ -155,9 +166,8 @@ void RunFollowUps(Dock& dock) {
   SyncBinPoll(dock);
   SyncWindowPoll(dock);
   ReadBinOnArrival(dock);
-  const bool force = std::exchange(pending.ForceRedraw, false);
-  if (std::exchange(pending.Redraw, false) || force) RunFrame(dock, {.Force = force});
-  SyncMoveTimer(dock);
+  DrawRequestedFrame(dock);
+  SyncHeartbeat(dock);
 }
 
 // A reading of the bin costs this Wine about a millisecond of processor time, spread over the

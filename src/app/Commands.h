@@ -22,6 +22,10 @@ void DestroyAllItems(Dock& dock);
 // Shows every window of the dock (with the running-state scan when "ShowRunning" is on) and
 // draws it, or hides them all (not while a button is held on an icon).
 void ShowDock(Dock& dock, bool show);
+// What a click on the item does: a docklet hears it, a window item flies back to its window, a
+// launcher opens what it stands for (or brings its running program forward with
+// "OpenRunning"), with the activation effect; separators and blanks do nothing more; then a frame.
+void ClickItem(Dock& dock, DockItem& item);
 // An icon being dragged goes back to the place it was taken from, the drop gap with it.
 void PutBackDraggedItem(Dock& dock);
 // A press that ends without its release (the capture was taken away): a drag puts its icon back

@@ -1,5 +1,6 @@
 #include "app/Dock.h"
 
+#include "app/AccessibleDock.h"
 #include "app/Commands.h"
 #include "app/Input.h"
 #include "app/SettingsCommands.h"
@@ -40,7 +41,10 @@ Dock::Dock(DockOptions options, DockStart start) : Options(std::move(options)) {
 }
 
 Dock::~Dock() {
-  if (Started) Teardown();
+  if (Started)
+    Teardown();
+  else
+    DisconnectAccessibleClients(*this);  // a record-only dock has no teardown to do it
 }
 
 int Dock::Ask(const std::wstring& text, const std::wstring& caption, UINT type) const {
@@ -114,8 +118,7 @@ void Dock::Start() {
         for (UINT m = WM_ZV_FIRST_OPEN; m <= WM_ZV_LAST_OPEN; ++m) fn(m, MSGFLT_ADD);
   }
   // 14.
-  RunFrame(*this, {.Poll = true});
-  RunFrame(*this, {});
+  RequestFrame(*this, {.Poll = true});
   RunFollowUps(*this);
   Stats.StartMs = StatClockMs() - started;
 }
@@ -123,6 +126,9 @@ void Dock::Start() {
 void Dock::Teardown() {
   TeardownStats spent;
   const double started = StatClockMs();
+  // 0. Accessible objects that clients keep answer "disconnected" from here on: the teardown
+  // below runs messages, and a client's call must not find the dock half gone.
+  DisconnectAccessibleClients(*this);
   // 1. The toggle hot key. 2. The find-me thread, waited for.
   ToggleHotKey.Reset();
   FindMe.Stop();

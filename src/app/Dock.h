@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+struct DockConnection;  // app/AccessibleDock.h
+
 inline constexpr const wchar_t* kPoofPath = L"Defaults\\DefaultPoof\\Poof.png";
 
 // What a Dock is built with. The program uses the defaults; tests point storage elsewhere,
@@ -68,8 +70,9 @@ enum class DockStart {
 // when the operation that asked returns (RunFollowUps).
 struct FollowUps {
   bool Save = false;   // settings and items to storage
-  bool Redraw = false;  // a frame without polling
+  bool Redraw = false;  // a frame (RequestFrame)
   bool ForceRedraw = false;
+  bool PollFirst = false;  // the frame reads the pointer first
   bool CheckNotEmpty = false;  // an item left the list: keep the never-empty rule
   bool Quit = false;           // an item asked the dock to end
 };
@@ -138,6 +141,7 @@ struct Dock {
 
   // Items
   ItemList Items;
+  HeldItems Held;  // out of the list for a while: the item being dragged
   ItemRef RememberedItem;  // the item right-clicked last
   bool RememberedAfter = false;
   ItemRef ItemUnderDialog;  // the item whose icon settings dialog is open
@@ -186,6 +190,10 @@ struct Dock {
   uint64_t LastTitle = 0;  // Version() of the label picture the title window shows; 0 none
 
   StartStats Stats;  // what the start spent, for the start benchmark and the tests
+
+  // Accessibility: what the accessible objects handed to clients hold of the dock (made on the
+  // first request); the teardown cuts it before anything else goes.
+  std::shared_ptr<DockConnection> Accessible;
 
   FollowUps Pending;
   int WindowProcDepth = 0;  // the dock's window procedures on the stack; follow-ups run at 0

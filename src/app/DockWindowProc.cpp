@@ -1,4 +1,5 @@
 // The dock window's messages, decoded and handed to the operations that own them.
+#include "app/AccessibleDock.h"
 #include "app/Commands.h"
 #include "app/Dock.h"
 #include "app/DockWindows.h"
@@ -12,7 +13,6 @@
 #include "geometry/Layout.h"
 #include "items/ItemPictures.h"
 #include "items/ItemResolution.h"
-#include "launch/Launch.h"
 #include "app/MenuCommands.h"
 #include "output/FrameOutput.h"
 #include "output/Stacking.h"
@@ -32,7 +32,7 @@ bool ReadsInput(const Dock& dock, UINT message, WPARAM wParam) {
     case WM_ZV_DRAGENTER: case WM_ZV_DROP: case WM_ZV_DRAGLEAVE: case WM_ZV_FOLLOWUPS:
       return true;
     case WM_TIMER:  // the animation timers and the pointer watch poll in their frame
-      return wParam != TimerZoom && wParam != TimerHide && wParam != TimerMove && wParam != TimerPointerWatch;
+      return wParam != TimerFrame && wParam != TimerPointerWatch;
     default:
       return dock.ShellHookMessage && message == dock.ShellHookMessage;
   }
@@ -40,20 +40,16 @@ bool ReadsInput(const Dock& dock, UINT message, WPARAM wParam) {
 
 void OnTimer(Dock& dock, HWND window, UINT_PTR id) {
   switch (id) {
-    case TimerZoom:
-    case TimerHide:
-      if (!dock.MenuOpen) RunFrame(dock, {.Poll = true});
+    case TimerFrame:
+      Heartbeat(dock);
       break;
     case TimerPopup:
       KillTimer(window, TimerPopup);
       if (dock.Settings.MouseActivate)
-        ApplyZOrder(dock, dock.Pointer.MouseOver ? zTop : dock.Settings.zOrderMode, Setting::ForNow);
-      break;
-    case TimerMove:
-      RunFrame(dock, {.Poll = true});
+        ApplyZOrder(dock, dock.Pointer.MouseOver ? zTop : dock.Settings.zOrderMode, Setting::ForNow, FactsOf(dock));
       break;
     case TimerPointerWatch:
-      if (!dock.MenuOpen) RunFrame(dock, {.Poll = true});
+      PointerSignal(dock);
       break;
     case TimerRunning:
       RefreshRunning(dock, Redraw::Yes);
@@ -79,36 +75,34 @@ void OnDisplayChange(Dock& dock, HWND window) {
   if (!dock.DisplayChangeFromTimer) SetTimer(window, TimerDisplay, 1000, nullptr);
   dock.Frame.Screen = VirtualScreen();
   SetMonitor(dock, dock.Settings.Monitor, Setting::ForNow, Redraw::Yes);
-  ApplyZOrder(dock, zBottom, Setting::ForNow);
-  ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow);
+  ApplyZOrder(dock, zBottom, Setting::ForNow, FactsOf(dock));
+  ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow, FactsOf(dock));
 }
 
 void OnPress(Dock& dock, HWND window) {
-  UpdateHover(dock);
-  const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
-  if (!hovered || hovered->Temporary) return;
+  // The item under the pointer at the press, on this frame's layout.
+  const HoverHit hit = dock.Pointer.MouseOver ? HoverAt(dock, dock.Input.Pointer, dock.Pointer.HoverAfter) : HoverHit{};
+  const DockItem* pressed = Resolve(dock, hit.Item);
+  if (!pressed || pressed->Temporary) return;
   SetCapture(window);
   DragState& drag = dock.Drag;
   drag.PressPos = dock.Pointer.PointerPos;
   drag.ButtonDown = true;
   drag.Dragging = false;
-  drag.PressedItem = dock.Pointer.HoveredItem;
-  RunFrame(dock, {.Force = true});
-  UpdateHover(dock);
+  drag.PressedItem = hit.Item;
+  dock.Pointer.HoveredItem = hit.Item;
+  dock.Pointer.HoverAfter = hit.After;
+  RequestFrame(dock, {});
 }
 
 void OnDrop(Dock& dock, POINT pointer) {
   RearmPopup(dock);
-  std::unique_ptr<DockItem> item = std::move(dock.Drag.DraggedItem);
-  if (!item) {
-    RunFrame(dock, {.Force = true});
-    return;
-  }
+  std::unique_ptr<DockItem> item = std::move(dock.Held.Dragged);
+  RequestFrame(dock, {});
+  if (!item) return;
   if (!dock.Pointer.MouseOver && !item->IsWindowItem()) {
-    // Thrown off the dock: it goes up in a poof.
-    LowerItemWindow(dock, nullptr);
+    // Thrown off the dock: it goes up in a poof where it was let go, in its window.
     StartPoof(dock, std::move(item));
-    RunFrame(dock, {.Force = true});
     return;
   }
   DockItem* placed = item.get();
@@ -126,28 +120,11 @@ void OnDrop(Dock& dock, POINT pointer) {
   RemoveTemporaryItems(dock);
   LayoutSlots(dock, SlotMoves::Animate);
   if (added && placed->IsSeparator) placed->FromRect = placed->SlotRect;
-  RunFrame(dock, {.Force = true});
-  RunFrame(dock, {.Force = true});
 }
 
 void OnClick(Dock& dock) {
-  DockItem* item = Resolve(dock, dock.Pointer.HoveredItem);
-  if (!item) {
-    RunFrame(dock, {.Force = true});
-  } else if (item->IsDocklet) {
-    DockletLeftClick(dock, *item);
-  } else if (item->IsWindowItem()) {
-    BringBackWindow(dock, item->RepresentedWindow, Animate::Yes);
-    RunFrame(dock, {.Force = true});
-  } else if (!item->Temporary && !item->IsSeparator) {
-    if (!(dock.Settings.OpenRunning && IsProgramRunning(dock, *item) && ActivateRunningWindow(dock, *item))) {
-      StartActivationEffect(dock, *item, Repeat::Once);
-      LaunchItem(dock, *item, L"");
-    }
-    RunFrame(dock, {.Force = true});
-  } else {
-    RunFrame(dock, {.Force = true});
-  }
+  RequestFrame(dock, {});
+  if (DockItem* item = Resolve(dock, dock.Pointer.HoveredItem)) ClickItem(dock, *item);
 }
 
 void OnRelease(Dock& dock) {
@@ -156,7 +133,7 @@ void OnRelease(Dock& dock) {
   // The press ends before the capture goes: losing the capture otherwise cancels a press.
   drag.ButtonDown = false;
   ReleaseCapture();
-  RunFrame(dock, {.Force = true});
+  RequestFrame(dock, {});
   if (drag.Dragging) {
     drag.Dragging = false;
     OnDrop(dock, dock.Input.Pointer);
@@ -256,25 +233,24 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       break;
     case WM_DWMCOMPOSITIONCHANGED:
       dock.CompositionOn = QueryComposition();
-      RunFrame(dock, {.Force = true});
+      RequestFrame(dock, {.Force = true});
       break;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
       // The capture taken at a press was taken away: no release will come.
       CancelPress(dock);
       break;
+    case WM_GETOBJECT:
+      // The client area's object lists the dock's items for assistive technology; the window's
+      // other objects (and the automation root) are the system's.
+      if (static_cast<LONG>(lParam) == OBJID_CLIENT) return AnswerAccessibleRequest(dock, wParam);
+      break;
     case WM_ZV_FINDME:
-      if (!dock.MenuOpen) RunFrame(dock, {.Poll = true});
+      PointerSignal(dock);
       break;
-    case WM_ZV_REDRAW: {
-      const bool force = wParam != 0;
-      if (dock.MenuOpen) {
-        RunFrame(dock, {.Force = force});
-      } else if (!RunFrame(dock, {.Poll = true, .Force = force})) {
-        RunFrame(dock, {.Force = force});
-      }
+    case WM_ZV_REDRAW:
+      RequestFrame(dock, {.Poll = true, .Force = wParam != 0});
       break;
-    }
     case WM_ZV_WINDOWGONE:
       RemoveWindowItem(dock, reinterpret_cast<HWND>(wParam), Animate::Yes);
       break;
@@ -302,11 +278,11 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
     case WM_ZV_DRAGENTER:
       if (dock.Settings.LockIcons) return 0;
       dock.Pointer.DropHighlight = true;
-      RunFrame(dock, {.Force = true});
+      RequestFrame(dock, {});
       return 1;
     case WM_ZV_DRAGLEAVE:
       dock.Pointer.DropHighlight = false;
-      RunFrame(dock, {.Force = true});
+      RequestFrame(dock, {});
       break;
     case WM_ZV_FOLLOWUPS:
       return 0;  // the follow-ups run as this message returns

@@ -6,10 +6,6 @@
 struct Dock;
 struct DockItem;
 
-// Posted to the main window when an item window's message left follow-ups behind: they run
-// once that window's message has returned, never inside it.
-inline constexpr UINT WM_ZV_FOLLOWUPS = WM_APP + 1;
-
 LRESULT CALLBACK MainWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TitleWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK IconWindowProc(HWND, UINT, WPARAM, LPARAM);

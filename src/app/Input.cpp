@@ -26,7 +26,7 @@ namespace {
 bool IsDockWindow(const Dock& dock, HWND w) {
   if (!w) return false;
   if (w == dock.MainWindow() || w == dock.Title.get() || w == dock.Blank.get()) return true;
-  if (dock.Drag.DraggedItem && w == dock.Drag.DraggedItem->Window()) return true;
+  if (dock.Held.Dragged && w == dock.Held.Dragged->Window()) return true;
   for (const auto& item : dock.Items)
     if (item->Window() == w) return true;
   return false;

@@ -182,7 +182,9 @@ void ShowContextMenu(Dock& dock) {
     shown = MakePopup(model.Main);
   }
 
-  RunFrame(dock, {.Force = true});
+  // The icon under the menu shows pressed while the menu is up: drawn before its modal loop.
+  RequestFrame(dock, {});
+  DrawRequestedFrame(dock);
   if (main) SetForegroundWindow(main);
   if (hovered) {
     dock.RememberedItem = clicked;
@@ -200,6 +202,6 @@ void ShowContextMenu(Dock& dock) {
   shell.reset();
   if (!dock.Quitting) {
     SaveSettings(dock);
-    RunFrame(dock, {.Force = true});
+    RequestFrame(dock, {});
   }
 }

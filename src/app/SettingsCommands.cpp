@@ -14,6 +14,7 @@
 #include "items/ItemPrework.h"
 #include "items/Items.h"
 #include "output/Stacking.h"
+#include "pointer/Pointer.h"
 #include "windows/Minimize.h"
 #include "windows/Running.h"
 
@@ -60,7 +61,7 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
   // level until the stored z-order is applied with the items.
   dock.SettingsLoading = true;
   dock.LayoutSuspended = true;
-  ApplyZOrder(dock, zNormal, Setting::Store);
+  ApplyZOrder(dock, zNormal, Setting::Store, FactsOf(dock));
   SettingsStore store(dock.Options.Storage);
   // 2. AutoRun always lives in the registry.
   store.SetKey(root, kRunKey);
@@ -127,7 +128,7 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
     // In "zTop" the dock window goes into the topmost band before the icon windows are made.
     // Then each of them needs one move into the band at the end, not two: a window that owns
     // others stays at its level while they stand above it, so they would first step below it.
-    if (zOrderMode == zTop) ApplyZOrder(dock, zTop, Setting::Store);
+    if (zOrderMode == zTop) ApplyZOrder(dock, zTop, Setting::Store, FactsOf(dock));
     // 6. The list is read in one go; it ends at its "count" or at the last slot stored,
     // whichever comes first, and nothing stored means the default set. Layout and the running
     // state wait for the end of the load, and items of one picture share its reading.
@@ -158,7 +159,7 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
   // 8.
   {
     StatTimer timer(dock.Stats.ZOrderMs);
-    ApplyZOrder(dock, zOrderMode, Setting::Store);
+    ApplyZOrder(dock, zOrderMode, Setting::Store, FactsOf(dock));
   }
   store.SetKey(root, kSettingsKey);
   store.SetDefaultsOnly(false);

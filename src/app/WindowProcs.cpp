@@ -3,6 +3,7 @@
 #include "app/DockWindows.h"
 #include "base/Names.h"
 #include "effects/Effects.h"
+#include "frame/Frame.h"
 #include "output/FrameOutput.h"
 #include "output/Stacking.h"
 #include "windows/Minimize.h"
@@ -29,7 +30,7 @@ bool BottomRequest(const WINDOWPOS* pos) {
 bool HasFollowUps(const Dock& dock) {
   const FollowUps& p = dock.Pending;
   return !dock.Leaving.empty() || p.Save || p.Redraw || p.ForceRedraw || p.CheckNotEmpty || p.Quit ||
-         dock.Moves.MoveRunning != dock.Frame.MoveTimerSet;
+         (Animating(dock) && !dock.Frame.HeartbeatSet);
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
   Dock& dock = *item.Owner;
   switch (message) {
     case WM_WINDOWPOSCHANGING:
-      if (dock.EffectiveZ == zBottom && dock.Drag.DraggedItem.get() != &item) {
+      if (dock.EffectiveZ == zBottom && dock.Held.Dragged.get() != &item) {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
         if (BottomRequest(pos)) {
           pos->hwndInsertAfter = dock.Blank.get();
@@ -87,25 +88,6 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
       // An icon never takes the focus; in "zNormal" a click lifts the dock's windows together.
       if (dock.EffectiveZ == zNormal) RestackWindows(dock);
       return MA_NOACTIVATE;
-    case WM_TIMER:
-      // Only while the item's own effect runs: a docklet sets timers of its own on this window.
-      if (wParam == TimerPoof && PoofPlays(dock, item)) {
-        dock.CaptureInput();
-        if (item.Poofing) {
-          // The last frame is drawn before the cloud counts as over; the tick after it ends the item.
-          DrawItemWindow(dock, item, Force::Yes);
-          if (PoofOver(dock, item)) item.Poofing = false;
-        } else {
-          FinishPoof(dock, item);
-        }
-        return 0;
-      }
-      if (wParam == TimerBounce && item.Bouncing) {
-        dock.CaptureInput();
-        if (StepBounce(dock, item)) DrawItemWindow(dock, item, Force::Yes);
-        return 0;
-      }
-      break;
     case WM_LBUTTONDOWN: case WM_MBUTTONDOWN:
       RestackWindows(dock);
       [[fallthrough]];
@@ -114,7 +96,8 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
         return SendMessageW(dock.MainWindow(), message, wParam, lParam);
       break;
     case WM_ZV_REDRAW:
-      DrawItemWindow(dock, item, wParam != 0 ? Force::Yes : Force::No);
+      // A docklet asks for its picture again: the next frame composes what changed.
+      RequestFrame(dock, {.Force = wParam != 0});
       break;
     default:
       break;

@@ -6,7 +6,7 @@
 
 // The dock's window messages (to the main window unless stated).
 inline constexpr UINT WM_ZV_FINDME = WM_USER + 55;
-inline constexpr UINT WM_ZV_REDRAW = WM_USER + 56;  // to an item window: redraw that item
+inline constexpr UINT WM_ZV_REDRAW = WM_USER + 56;  // to an item window: redraw that item (docklets)
 inline constexpr UINT WM_ZV_WINDOWGONE = WM_USER + 58;
 inline constexpr UINT WM_ZV_SHOWCMD = WM_USER + 59;
 inline constexpr UINT WM_ZV_BINCHANGED = WM_USER + 62;
@@ -15,6 +15,9 @@ inline constexpr UINT WM_ZV_SAVESETTINGS = WM_USER + 64;
 inline constexpr UINT WM_ZV_DRAGENTER = WM_USER + 100;
 inline constexpr UINT WM_ZV_DROP = WM_USER + 101;
 inline constexpr UINT WM_ZV_DRAGLEAVE = WM_USER + 102;
+// Posted to the main window when follow-ups were asked for outside its own messages (an item
+// window's message, a call from outside any message): they run once that has returned.
+inline constexpr UINT WM_ZV_FOLLOWUPS = WM_APP + 1;
 // Messages that processes of any integrity level may post to the main window.
 inline constexpr UINT WM_ZV_FIRST_OPEN = WM_USER + 55;
 inline constexpr UINT WM_ZV_LAST_OPEN = WM_USER + 65;
@@ -22,13 +25,15 @@ inline constexpr UINT CMD_QUIT = 105;  // WM_COMMAND
 
 // Main-window timers.
 enum DockTimer : UINT_PTR {
-  TimerZoom = 0, TimerHide = 1, TimerPopup = 2, TimerMove = 3, TimerRunning = 4, TimerDisplay = 5,
+  // The frame's heartbeat: runs while anything moves (the zoom transition, the auto-hide slide,
+  // slot moves and fly-ins, bounces and poofs) and brings a frame asked for too soon after the
+  // last one; one frame per display refresh at most, whatever asks for it.
+  TimerFrame = 0,
+  TimerPopup = 2, TimerRunning = 4, TimerDisplay = 5,
   TimerPointerWatch = 7,  // while the pointer is over the dock: notices it leaving unheard
   TimerBinPoll = 8,       // while the dock holds a Recycle Bin item: reads the bin's fill
   TimerWindowPoll = 9,    // while window items exist and no shell hook notices come: checks their windows
 };
-// Item-window timers.
-enum ItemTimer : UINT_PTR { TimerPoof = 5, TimerBounce = 6 };
 // Hot key identifiers of the main window.
 inline constexpr int kToggleHotKey = 1;
 

@@ -10,7 +10,7 @@ void SetDockAlign(Dock& dock, int align) {
   if (align < 0 || align > 2) return;
   dock.Settings.Offset = kOffsets[align];
   LayoutSlots(dock, SlotMoves::Jump);
-  RunFrame(dock, {});
+  RequestFrame(dock, {});
 }
 
 void SetDockSide(Dock& dock, int side) { SetSide(dock, side, Redraw::Yes); }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr UINT kEffectTimerMs = 16;
 constexpr uint32_t kBounceMs = 1400;      // two hops of 700 ms
 constexpr double kPoofMs = 300.0;         // the whole cloud
 constexpr DWORD kLumivexWaitMs = 500;     // the longest the hand-off may hold the dock
@@ -45,16 +44,15 @@ int PoofIndex(uint32_t elapsed, int count) {
 
 }  // namespace
 
-bool StartZoomTimer(Dock& dock) {
+bool StartZoomTransition(Dock& dock) {
   ZoomTransition& zoom = dock.ZoomFX;
   if (zoom.ZoomRunning) return false;
   zoom.ZoomTick = zoom.ZoomPrevTick = dock.Input.Now;
   zoom.ZoomRunning = true;
-  if (HWND main = dock.MainWindow()) SetTimer(main, TimerZoom, kEffectTimerMs, nullptr);
   return true;
 }
 
-bool StepZoomTransition(Dock& dock) {
+bool StepZoomTransition(Dock& dock, bool over) {
   ZoomTransition& zoom = dock.ZoomFX;
   if (!zoom.ZoomRunning) return false;
   zoom.ZoomPrevTick = zoom.ZoomTick;
@@ -66,17 +64,14 @@ bool StepZoomTransition(Dock& dock) {
   const float before = dock.Zoom.ZoomSize;
   float& size = dock.Zoom.ZoomSize;
   bool done = false;
-  if (dock.Pointer.MouseOver && dock.Settings.HoverFX != HoverNone) {
+  if (over && dock.Settings.HoverFX != HoverNone) {
     size += step;
     if (size >= ceiling) size = ceiling, done = true;
   } else {
     size -= step;
     if (size <= base) size = base, done = true;
   }
-  if (done) {
-    zoom.ZoomRunning = false;
-    if (HWND main = dock.MainWindow()) KillTimer(main, TimerZoom);
-  }
+  if (done) zoom.ZoomRunning = false;
   return size != before;
 }
 
@@ -91,7 +86,6 @@ void StartActivationEffect(Dock& dock, DockItem& item, Repeat repeat) {
       item.BounceStart = dock.Input.Now;
       item.Bouncing = true;
       item.BounceForever = repeat == Repeat::Forever;
-      if (HWND w = item.Window()) SetTimer(w, TimerBounce, kEffectTimerMs, nullptr);
       break;
     default:
       break;
@@ -101,7 +95,6 @@ void StartActivationEffect(Dock& dock, DockItem& item, Repeat repeat) {
 void StopBounce(DockItem& item) {
   item.Bouncing = false;
   item.BounceForever = false;
-  if (HWND w = item.Window()) KillTimer(w, TimerBounce);
 }
 
 bool StepBounce(Dock& dock, DockItem& item) {
@@ -127,25 +120,18 @@ POINT BounceOffset(const Dock& dock, const DockItem& item, int w, int h) {
 
 void StartPoof(Dock& dock, std::unique_ptr<DockItem> item) {
   if (!item) return;
-  HWND w = item->Window();
-  if (item->Poofing || !w || !dock.PoofImage.IsValid() || StripOf(dock.PoofImage).count < 1) {
-    // Nothing to play the cloud in, or with: the item goes once this message is over.
+  if (item->Poofing || !dock.PoofImage.IsValid() || StripOf(dock.PoofImage).count < 1) {
+    // Nothing to play the cloud with: the item goes once this message is over.
     dock.Leaving.push_back(LeavingItem{std::move(item), false});
     return;
   }
   // A docklet lets go of its window before the cloud takes it over.
   if (item->ReleaseDocklet) std::exchange(item->ReleaseDocklet, nullptr)(*item);
   StopBounce(*item);
-  SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
   item->PoofStart = dock.Input.Now;
   item->Poofing = true;
   item->Running = false;
-  SetTimer(w, TimerPoof, kEffectTimerMs, nullptr);
   dock.Poofing.push_back(std::move(item));
-}
-
-bool PoofPlays(const Dock& dock, const DockItem& item) {
-  return std::any_of(dock.Poofing.begin(), dock.Poofing.end(), [&](const auto& p) { return p.get() == &item; });
 }
 
 bool PoofOver(const Dock& dock, const DockItem& item) {
@@ -156,7 +142,6 @@ bool PoofOver(const Dock& dock, const DockItem& item) {
 void FinishPoof(Dock& dock, DockItem& item) {
   auto it = std::find_if(dock.Poofing.begin(), dock.Poofing.end(), [&](const auto& p) { return p.get() == &item; });
   if (it == dock.Poofing.end()) return;
-  if (HWND w = item.Window()) KillTimer(w, TimerPoof);
   dock.Leaving.push_back(LeavingItem{std::move(*it), false});
   dock.Poofing.erase(it);
 }
@@ -172,7 +157,7 @@ bool CurrentPoofFrame(const Dock& dock, const DockItem& item, RECT& source) {
 
 void ChangeHoverFX(Dock& dock, int fx) {
   dock.Settings.HoverFX = fx;
-  StartZoomTimer(dock);
+  StartZoomTransition(dock);
 }
 
 std::vector<uint8_t> LumivexRecord(const DockItem& item) {
@@ -224,6 +209,8 @@ std::vector<uint8_t> LumivexRecord(const DockItem& item) {
 bool SendToLumivex(Dock&, DockItem& item) {
   HWND target = FindWindowW(kLumivexClass, kLumivexTitle);
   if (!target) return false;
+  // The record names the item by its window: an icon of the row gets one (hidden) for it.
+  item.EnsureWindow();
   std::vector<uint8_t> record = LumivexRecord(item);
   if (record.empty()) return false;
   COPYDATASTRUCT data{12345, static_cast<DWORD>(record.size()), record.data()};

@@ -15,23 +15,22 @@ struct DockItem;
 inline constexpr const wchar_t* kLumivexClass = L"LUMIVEXMANAGER";
 inline constexpr const wchar_t* kLumivexTitle = L"Lumivex";
 
-// Starts the zoom transition (timer 0) toward full magnification over the dock with a hover
-// effect, or none away from it; false when it was running already.
-bool StartZoomTimer(Dock& dock);
-// One step of the running zoom transition at the frame input's time; true when the ceiling moved.
-bool StepZoomTransition(Dock& dock);
+// Starts the zoom transition toward full magnification over the dock with a hover effect, or
+// none away from it; false when it was running already. The frame's heartbeat drives it.
+bool StartZoomTransition(Dock& dock);
+// One step of the running zoom transition at the frame input's time, toward full magnification
+// while the pointer is `over` the dock; true when the ceiling moved.
+bool StepZoomTransition(Dock& dock, bool over);
 enum class Repeat : bool { Once, Forever };  // an attention bounce repeats until stopped
 void StartActivationEffect(Dock& dock, DockItem& item, Repeat repeat);
 void StopBounce(DockItem& item);
-// The item, already out of the list, plays the poof where it was thrown (held in dock.Poofing);
-// without a window or a poof picture it goes at once, through dock.Leaving.
+// The item, already out of the list, plays the poof where it was thrown (held in dock.Poofing,
+// drawn in a window of its own); without a poof picture it goes at once, through dock.Leaving.
 void StartPoof(Dock& dock, std::unique_ptr<DockItem> item);
-// Timer 5 of an item window acts only while the item's poof plays.
-bool PoofPlays(const Dock& dock, const DockItem& item);
 // The cloud has shown its last frame at the frame input's time.
 bool PoofOver(const Dock& dock, const DockItem& item);
 // The poof has ended: the item leaves through dock.Leaving, destroyed once no message of the
-// dock is being handled any more (never inside its own window's timer message).
+// dock is being handled any more.
 void FinishPoof(Dock& dock, DockItem& item);
 // The "HoverFX" setting, and the zoom transition toward what it gives; the frame is the caller's.
 void ChangeHoverFX(Dock& dock, int fx);
@@ -43,7 +42,8 @@ bool SendToLumivex(Dock& dock, DockItem& item);
 // Empty without a picture.
 std::vector<uint8_t> LumivexRecord(const DockItem& item);
 
-// One step of the item's bounce (timer 6); true when the item must be drawn again.
+// One step of the item's bounce at the frame input's time; true when the item must be drawn
+// again (a last time at rest after the bounce ended).
 bool StepBounce(Dock& dock, DockItem& item);
 
 // How far the bounce lifts the item window away from the screen edge now (pixels), for an

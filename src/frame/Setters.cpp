@@ -17,12 +17,12 @@ void SetIconSize(Dock& dock, float size) {
   ReloadSkin(dock);
   RenderAllLabels(dock);
   LayoutSlots(dock, SlotMoves::Jump);
-  RunFrame(dock, {.Force = true});
+  RequestFrame(dock, {.Force = true});
 }
 
 bool SetMonitor(Dock& dock, int index, Setting setting, Redraw redraw) {
   const bool placed = PlaceOnMonitor(dock, index, setting);
-  if (redraw == Redraw::Yes) RunFrame(dock, {});
+  if (redraw == Redraw::Yes) RequestFrame(dock, {});
   return placed;
 }
 
@@ -32,19 +32,19 @@ void SetSide(Dock& dock, int side, Redraw redraw) {
   ReloadSkin(dock);  // the skin turns its pictures for left and right docks
   dock.Zoom.ZoomSize = dock.Zoom.BaseIconSize;
   Relayout(dock);
-  if (redraw == Redraw::Yes) RunFrame(dock, {});
+  if (redraw == Redraw::Yes) RequestFrame(dock, {});
 }
 
 void SetAutoHide(Dock& dock, bool on, Redraw redraw) {
   ChangeAutoHide(dock, on);
-  if (redraw == Redraw::Yes) RunFrame(dock, {});
+  if (redraw == Redraw::Yes) RequestFrame(dock, {});
 }
 
 void SetMouseActivate(Dock& dock, bool on) {
   dock.Settings.MouseActivate = on;
   if (on) return;
   if (HWND main = dock.MainWindow()) KillTimer(main, TimerPopup);
-  ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow);
+  ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow, FactsOf(dock));
 }
 
 void SetHideLabels(Dock& dock, bool on) {
@@ -53,7 +53,7 @@ void SetHideLabels(Dock& dock, bool on) {
     HideIfVisible(dock.Title.get());
     dock.LastTitle = 0;
   }
-  RunFrame(dock, {});
+  RequestFrame(dock, {});
 }
 
 void ResyncHover(Dock& dock) {
@@ -62,13 +62,13 @@ void ResyncHover(Dock& dock) {
     pointer.MouseOver = pointer.PrevMouseOver = false;
   } else {
     pointer.MouseOver = pointer.PrevMouseOver = true;
-    RunFrame(dock, {.Poll = true});
+    RequestFrame(dock, {.Poll = true});
   }
 }
 
 void SetHoverFX(Dock& dock, int fx, Redraw redraw) {
   ChangeHoverFX(dock, fx);
-  if (redraw == Redraw::Yes) RunFrame(dock, {});
+  if (redraw == Redraw::Yes) RequestFrame(dock, {});
 }
 
 bool ReloadSkin(Dock& dock) { return LoadSkin(dock.Skin, dock.Settings, std::wstring(dock.Skin.ThemeName)); }

@@ -12,11 +12,25 @@ namespace {
 
 bool InFlyIn(const DockItem& item) { return item.FlyIn && item.MoveProgress < 1.0f; }
 
+// The rectangle kept on the screen along the dock's axis only.
+RECT ClippedAlong(RECT r, const RECT& screen, bool horizontal) {
+  if (IsRectEmpty(&screen) || IsRectEmpty(&r)) return r;
+  if (horizontal) {
+    r.left = std::max(r.left, screen.left);
+    r.right = std::min(r.right, screen.right);
+  } else {
+    r.top = std::max(r.top, screen.top);
+    r.bottom = std::min(r.bottom, screen.bottom);
+  }
+  return IsRectEmpty(&r) ? RECT{0, 0, 0, 0} : r;
+}
+
 }  // namespace
 
-bool IsDragged(const Dock& dock, const DockItem& item) {
-  const DragState& drag = dock.Drag;
-  return drag.ButtonDown && drag.Dragging && (drag.DraggedItem.get() == &item || drag.PressedItem.Is(item));
+bool IsDragged(const DockItem& item, const FrameFacts& facts) { return facts.Dragged.Is(item); }
+
+bool ShownApart(const DockItem& item, const FrameFacts& facts) {
+  return IsDragged(item, facts) || item.Poofing || InFlyIn(item) || item.Thumbnail;
 }
 
 BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
@@ -55,35 +69,24 @@ WindowItemLook DecideWindowLook(const DockItem& item, const RECT& icon) {
   return look;
 }
 
-bool PressedLook(const Dock& dock, const DockItem& item) {
-  const bool hovered = dock.Pointer.HoveredItem.Is(item);
-  const DragState& drag = dock.Drag;
-  return (hovered && drag.ButtonDown && !drag.Dragging && drag.PressedItem.Is(item)) || item.Pressed ||
-         (hovered && dock.MenuOpen);
+bool PressedLook(const DockItem& item, const FrameFacts& facts) {
+  const bool hovered = facts.Near.Hovered.Is(item);
+  return (hovered && facts.ButtonDown && facts.Pressed.Is(item)) || item.Pressed || (hovered && facts.MenuOpen);
 }
 
-ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const ItemDrawInputs& inputs) {
+ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const FrameFacts& facts, bool dockShown) {
   ItemDrawValue v;
-  bool force = inputs.Force;
-  if (!inputs.WindowVisible) {
-    // A window the frame itself hid for want of a size comes back once it has one again; one
-    // hidden on purpose (the dock hidden, a window given back) stays hidden.
-    if (!item.HiddenAfterFailedPush || !inputs.MainVisible) return v;
-    force = true;
-  }
-  if (item.Poofing || item.Bouncing) force = true;
-  // The indicator is part of the picture: a window whose mark differs from the one it shows is
-  // composed again, once; after that it only moves like any other.
-  v.Running = dock.Settings.ShowRunning && item.Running && !item.IsDocklet;
-  if (v.Running != item.DrawnRunning) force = true;
+  if (!dockShown) return v;
   if (item.Temporary && !item.IsSeparator) return v;
   const Edge edge(dock.Settings.Side);
-  const bool dragged = IsDragged(dock, item);
+  const bool dragged = IsDragged(item, facts);
   const RectF& d = item.DisplayRect;
   v.Rect = d;
   v.Separator = item.IsSeparator;
+  // The indicator is part of the picture, on the screen-edge side.
+  v.Running = dock.Settings.ShowRunning && item.Running && !item.IsDocklet;
 
-  // The running pad: the window reaches further toward the screen edge, the icon keeps its place.
+  // The running pad: the picture reaches further toward the screen edge, the icon keeps its place.
   POINT offset{0, 0}, iconAt{0, 0};
   SIZE pad{0, 0};
   if (v.Running) {
@@ -94,59 +97,26 @@ ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const ItemD
     }
   }
 
+  int w = static_cast<int>(d.right - d.left), h = static_cast<int>(d.bottom - d.top);
   // A separator's picture size and its place in the slot come from the skin, not the zoom.
   SIZE separatorSize{0, 0};
   POINT separatorOffset{0, 0};
   const bool separatorPlaced =
       item.IsSeparator && DrawSeparatorItem(dock.Skin, dock.Settings.Side, nullptr, d, separatorSize, separatorOffset);
-
-  // An icon whose size across the dock is unchanged only moves. A separator's picture does not
-  // follow the zoom, so it only moves too while its rectangle keeps its whole size, at the
-  // offset its skin gives it.
-  bool moveOnly = !force && !InFlyIn(item) && !dragged && item.Drawn;
-  if (moveOnly && item.IsSeparator) {
-    moveOnly = d.Width() == item.DrawnRect.Width() && d.Height() == item.DrawnRect.Height();
-    if (separatorPlaced) offset = separatorOffset;
-  } else if (moveOnly) {
-    moveOnly = edge.AcrossLength(d) == edge.AcrossLength(item.DrawnRect);
-    // A size that changed by less than a pixel gives the same picture when the picture's
-    // whole-pixel size, its alpha and its interpolation are unchanged: the window only moves.
-    // A zoom passes through such sizes on most frames near the top and the foot of its curve.
-    const RectF& was = item.DrawnRect;
-    if (!moveOnly && static_cast<int>(d.right - d.left) == static_cast<int>(was.right - was.left) &&
-        static_cast<int>(d.bottom - d.top) == static_cast<int>(was.bottom - was.top) &&
-        IconAlpha(dock, item, dragged) == item.DrawnAlpha &&
-        (item.DisplaySize == dock.Zoom.BaseIconSize) == item.DrawnAtRest)
-      moveOnly = true;
-  }
-  if (moveOnly) {
-    v.Action = DrawAction::Move;
-    v.Position = POINT{static_cast<LONG>(d.left) + offset.x, static_cast<LONG>(d.top) + offset.y};
-    return v;
-  }
-
-  int w = static_cast<int>(d.right - d.left), h = static_cast<int>(d.bottom - d.top);
   if (item.IsSeparator && !item.Poofing) {
-    if (separatorPlaced) {
-      w = separatorSize.cx;
-      h = separatorSize.cy;
-    } else {
-      w = dock.Skin.SeparatorImage.Width();
-      h = dock.Skin.SeparatorImage.Height();
-    }
+    w = separatorPlaced ? separatorSize.cx : dock.Skin.SeparatorImage.Width();
+    h = separatorPlaced ? separatorSize.cy : dock.Skin.SeparatorImage.Height();
   }
   v.Size = SIZE{w + pad.cx, h + pad.cy};
-  if (v.Size.cx <= 0 || v.Size.cy <= 0) {
-    v.Action = DrawAction::Hide;
-    return v;
-  }
-  v.Action = DrawAction::Compose;
+  if (v.Size.cx <= 0 || v.Size.cy <= 0) return v;
+  v.Where = ShownApart(item, facts) ? Shown::OwnWindow : Shown::InRow;
+  v.AboveAll = dragged || item.Poofing;
   v.Icon = RECT{iconAt.x, iconAt.y, iconAt.x + w, iconAt.y + h};
   v.Alpha = IconAlpha(dock, item, dragged);
-  v.Pressed = PressedLook(dock, item);
+  v.Pressed = PressedLook(item, facts);
   v.AtRest = item.DisplaySize == dock.Zoom.BaseIconSize;
   v.Poof = item.Poofing && dock.PoofImage.IsValid() && CurrentPoofFrame(dock, item, v.PoofSource);
-  // A separator's window stands where its skin puts it, whatever the running pad says.
+  // A separator stands where its skin puts it, whatever the running pad says.
   if (!v.Poof && separatorPlaced) offset = separatorOffset;
   v.Window = DecideWindowLook(item, v.Icon);
   v.Bounce = BounceOffset(dock, item, w, h);
@@ -157,19 +127,12 @@ ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const ItemD
   return v;
 }
 
-void NoteComposed(DockItem& item, const ItemDrawValue& v, bool pushed) {
-  item.Drawn = pushed;
-  item.DrawnAlpha = v.Alpha;
-  item.DrawnAtRest = v.AtRest;
-  item.DrawnRunning = v.Running;
-}
-
-FrameRects DecideFrameRects(const Dock& dock) {
+FrameRects DecideFrameRects(const Dock& dock, const FrameFacts& facts) {
   const Edge edge(dock.Settings.Side);
   FrameRects out;
   // Across the dock the background keeps the unmagnified row, moved by the slide; along it
   // the background follows the magnified icons.
-  const POINT shift = HideShift(dock);
+  const POINT shift = HideShift(dock, facts.HideOffset);
   RECT row = BaseExtent(dock);
   OffsetRect(&row, shift.x, shift.y);
   if (edge.Far()) {
@@ -206,4 +169,27 @@ POINT LabelPosition(const Dock& dock, const DockItem& hovered, int w, int h, con
   if (x < static_cast<float>(bounds.left)) x = static_cast<float>(bounds.left);
   if (y < static_cast<float>(bounds.top)) y = static_cast<float>(bounds.top);
   return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+}
+
+RECT DecideRowWindow(const RECT& current, const RECT& needed, const RECT& screen, int side, int slackAlong,
+                     int slackAway) {
+  const Edge edge(side);
+  const bool horizontal = edge.Horizontal();
+  const RECT want = ClippedAlong(needed, screen, horizontal);
+  if (IsRectEmpty(&want)) return RECT{0, 0, 0, 0};
+  RECT both;
+  const bool holds = !IsRectEmpty(&current) && UnionRect(&both, &current, &want) && EqualRect(&both, &current);
+  const LONG alongExcess = edge.AlongLength(current) - edge.AlongLength(want);
+  const LONG acrossExcess = edge.AcrossLength(current) - edge.AcrossLength(want);
+  if (holds && alongExcess <= 3 * slackAlong && acrossExcess <= 2 * slackAway + 8) return current;
+  RECT grown = want;
+  (horizontal ? grown.left : grown.top) -= slackAlong;
+  (horizontal ? grown.right : grown.bottom) += slackAlong;
+  switch (side) {
+    case SideTop: grown.bottom += slackAway; break;
+    case SideBottom: grown.top -= slackAway; break;
+    case SideLeft: grown.right += slackAway; break;
+    default: grown.left -= slackAway; break;
+  }
+  return ClippedAlong(grown, screen, horizontal);
 }

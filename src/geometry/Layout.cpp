@@ -203,7 +203,7 @@ float ZoomBump(const Dock& dock, float p, float pointer) {
   return v;
 }
 
-void ComputeZoom(Dock& dock) {
+void ComputeZoom(Dock& dock, const FrameFacts& facts) {
   const Edge edge(dock.Settings.Side);
   ZoomState& zoom = dock.Zoom;
   const float base = zoom.BaseIconSize;
@@ -220,7 +220,7 @@ void ComputeZoom(Dock& dock) {
   if (base > 0) {
     const bool flat = dock.Settings.HoverFX == ZoomFlat;
     const int first = edge.AlongStart(extent), last = edge.AlongEnd(extent);
-    const POINT& pointerPos = dock.Pointer.PointerPos;
+    const POINT& pointerPos = facts.PointerPos;
     const float pointer = static_cast<float>(edge.Horizontal() ? pointerPos.x : pointerPos.y);
     // The innermost loop of a frame: the axis is decided once, not per pixel and item.
     const bool horizontal = edge.Horizontal();
@@ -265,15 +265,15 @@ void ComputeZoom(Dock& dock) {
     item.DisplaySize = edge.AlongLength(item.DisplayRect);
   }
 
-  const POINT shift = HideShift(dock);
+  const POINT shift = HideShift(dock, facts.HideOffset);
   if (shift.x || shift.y)
     for (auto& item : dock.Items)
       item->DisplayRect = Offset(item->DisplayRect, static_cast<float>(shift.x), static_cast<float>(shift.y));
 }
 
-POINT HideShift(const Dock& dock) {
-  if (dock.ModalCount != 0 || dock.Slide.HideOffset == 0) return POINT{0, 0};
-  return Edge(dock.Settings.Side).Toward(static_cast<LONG>(dock.Slide.HideOffset));
+POINT HideShift(const Dock& dock, float hideOffset) {
+  if (hideOffset == 0) return POINT{0, 0};
+  return Edge(dock.Settings.Side).Toward(static_cast<LONG>(hideOffset));
 }
 
 RECT BaseExtent(const Dock& dock) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/Geometry.h"
+#include "geometry/FrameFacts.h"
 
 struct Dock;
 struct DockItem;
@@ -21,11 +22,13 @@ void LayoutSlots(Dock& dock, SlotMoves moves);
 // One step of the moves at input.Now; true while something moves. A fly-in that lands asks for a
 // save; an item whose removal ended leaves the list for the command layer to finish.
 bool AdvanceMoves(Dock& dock, const FrameInput& input);
-void ComputeZoom(Dock& dock);
+// The zoom pass around facts.PointerPos, shifted by the slide of facts.HideOffset.
+void ComputeZoom(Dock& dock, const FrameFacts& facts);
 float ZoomBump(const Dock& dock, float p, float pointer);
 RECT BaseExtent(const Dock& dock);
 RectF DisplayExtent(const Dock& dock);
-POINT HideShift(const Dock& dock);
+// The slide's shift of the whole dock for `hideOffset` pixels off its edge.
+POINT HideShift(const Dock& dock, float hideOffset);
 // Sets the unmagnified icon size, clamped to 16..128 pixels, with the zoom range keeping its
 // width; false when the size stays as it was.
 bool ChangeIconSize(Dock& dock, float size);

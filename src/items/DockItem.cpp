@@ -18,14 +18,6 @@ namespace {
 std::atomic<ItemId> g_lastItemId{0};
 std::atomic<long> g_liveItems{0};
 
-// Owned popups change to a child style after creation, like the title window: they keep
-// their owner but never appear in the taskbar or take the focus by themselves.
-// They are created hidden and shown without activation: shown active at creation they would
-// be managed windows under Wine's X11 driver, and every hide would wait two seconds.
-void MakeChildStyle(HWND w) {
-  SetWindowLongPtrW(w, GWL_STYLE, WS_CHILD);
-  ShowWindow(w, SW_SHOWNOACTIVATE);
-}
 
 // The Recycle Bin's shell path, asked of the shell once (every item's command is compared with
 // it, and the shell takes about two milliseconds to answer); asked again while it is unknown.
@@ -63,19 +55,36 @@ DockItem::DockItem(Dock& dock, ItemFields fields) : Id(++g_lastItemId), Owner(&d
   DockletFile = std::move(fields.DockletFile);
 
   if (!Temporary && !windowItem) MakeItemPictures(*this, fields.Prepared);
-  if (!Temporary) {
-    StatTimer timer(dock.Stats.WindowMs);
-    ++dock.Stats.Items;
-    // Made beside the desktop, off every monitor: the window system shows nothing there, and
-    // the first frame brings the icons that lie on the screen to their places.
-    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) - 64, y = GetSystemMetrics(SM_YVIRTUALSCREEN) - 64;
-    ItemWindow.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kIconClass, L"", WS_POPUP, x, y, 8, 8,
-                                     dock.MainWindow(), nullptr, GetModuleHandleW(nullptr), this));
-    if (ItemWindow) {
-      DropTarget = DropTargetRegistration(ItemWindow.get(), ShellIdListFormat(), DROPEFFECT_COPY);
-      MakeChildStyle(ItemWindow.get());
-    }
-  }
+  if (!Temporary) ++dock.Stats.Items;
+  // A window item's window takes the system's live preview, a docklet's is handed to the docklet:
+  // both have one from the start.
+  if (windowItem || !DockletFile.empty()) EnsureWindow();
+}
+
+bool DockItem::EnsureWindow() {
+  if (ItemWindow) return true;
+  if (Temporary) return false;
+  StatTimer timer(Owner->Stats.WindowMs);
+  // Made beside the desktop, off every monitor, and hidden: the frame places and shows it when
+  // the item's picture goes there.
+  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) - 64, y = GetSystemMetrics(SM_YVIRTUALSCREEN) - 64;
+  ItemWindow.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kIconClass, L"", WS_POPUP, x,
+                                   y, 8, 8, Owner->MainWindow(), nullptr, GetModuleHandleW(nullptr), this));
+  if (!ItemWindow) return false;
+  // An owned popup changes to a child style after creation, like the title window: it keeps its
+  // owner but never appears in the taskbar or takes the focus by itself. Shown active at
+  // creation it would be a managed window under Wine's X11 driver, and every hide would wait
+  // two seconds; it is shown without activation when the frame first pushes to it.
+  SetWindowLongPtrW(ItemWindow.get(), GWL_STYLE, WS_CHILD);
+  ApartStamp = 0;
+  return true;
+}
+
+void DockItem::ReleaseWindow() {
+  if (!ItemWindow || KeepsWindow()) return;
+  SetWindowLongPtrW(ItemWindow.get(), GWLP_USERDATA, 0);
+  ItemWindow.reset();
+  ApartStamp = 0;
 }
 
 DockItem::~DockItem() {
@@ -89,13 +98,10 @@ DockItem::~DockItem() {
   // outlives the record, any later message).
   if (ItemWindow) SetWindowLongPtrW(ItemWindow.get(), GWLP_USERDATA, 0);
   Thumbnail.reset();  // before its destination window goes
-  if (WindowOutlives) {
-    DropTarget.Abandon();
+  if (WindowOutlives)
     ItemWindow.release();
-  } else {
-    DropTarget.Revoke();
+  else
     ItemWindow.reset();
-  }
   --g_liveItems;
 }
 
@@ -131,11 +137,9 @@ std::unique_ptr<DockItem> CreateSpecialItem(Dock& dock, const SpecialItem& kind)
   auto item = std::make_unique<DockItem>(dock, ItemFields{.Image = kind.Temporary ? kTempImage : L""});
   item->Temporary = kind.Temporary;
   item->IsSeparator = kind.Separator;
-  if (kind.Separator && item->Window()) {
-    // A separator lets the pointer through to the dock behind it.
-    SetWindowLongPtrW(item->Window(), GWL_EXSTYLE, GetWindowLongPtrW(item->Window(), GWL_EXSTYLE) | WS_EX_TRANSPARENT);
-  }
   item->DockletFile = kind.DockletFile;
+  // A docklet receives its window when it is made and passes it to every host service.
+  if (!item->DockletFile.empty()) item->EnsureWindow();
   return item;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "appearance/DockBitmap.h"
-#include "base/DropTarget.h"
 #include "base/Dwm.h"
 #include "base/Geometry.h"
 #include "base/Handles.h"
@@ -53,13 +52,20 @@ struct DockItem {
   // `normalForm`, when given, is NormalizePath(command) made beforehand.
   bool SetCommand(const std::wstring& command, const std::wstring* normalForm = nullptr);
   HWND Window() const { return ItemWindow.get(); }
+  // The item's own window, made hidden when it has none yet; false when it cannot be made.
+  // Docklets and window items have one for their whole life; any other item only while its
+  // picture leaves the row (dragged, thrown off, flying in).
+  bool EnsureWindow();
+  // Lets go of the window of an item that needs none in the row (docklets and window items
+  // keep theirs).
+  void ReleaseWindow();
+  bool KeepsWindow() const { return IsDocklet || !DockletFile.empty() || IsWindowItem(); }
   bool IsWindowItem() const { return RepresentedWindow != nullptr; }
   bool IsBlank() const { return Command.empty() && !IsSeparator; }
 
   const ItemId Id;
   Dock* const Owner;
-  UniqueWindow ItemWindow;            // "ZVIconWnd"; none for temporary items
-  DropTargetRegistration DropTarget;  // the item window's drop target
+  UniqueWindow ItemWindow;            // "ZVIconWnd", where the item has one (EnsureWindow)
   HWND RepresentedWindow = nullptr;   // the desktop window this item stands for (borrowed)
   RECT WindowRect{0, 0, 0, 0};        // that window's screen rectangle
   UniqueThumbnail Thumbnail;          // the system's live preview of it in ItemWindow, or none
@@ -114,16 +120,13 @@ struct DockItem {
   bool Removing = false;
   bool Minimizing = false;
 
-  // What the item window shows, as the frame left it.
-  RectF DrawnRect;                    // DisplayRect at the last full composition
-  bool Drawn = false;                 // DrawnRect holds a composition
-  BYTE DrawnAlpha = 0;                // constant alpha of the last composition
-  bool DrawnAtRest = false;           // the last composition was at the unmagnified size
-  bool DrawnRunning = false;          // the last composition carried the running indicator
-  bool HiddenAfterFailedPush = false;
+  // What the item's own window shows, as the frame left it (a picture apart from the row).
+  uint64_t ApartStamp = 0;            // the picture pushed there; 0 none
+  POINT ApartAt{0, 0};                // where (screen pixels)
+  BYTE ApartAlpha = 0;
 
-  // Set by a teardown whose process ends right after it: the item's window and its drop target
-  // are left to the process's end (cut off from this record), not destroyed with it.
+  // Set by a teardown whose process ends right after it: the item's window is left to the
+  // process's end (cut off from this record), not destroyed with it.
   bool WindowOutlives = false;
 };
 

@@ -24,14 +24,13 @@ DockItem* Listed(const Dock& dock, ItemRef ref) {
 
 }  // namespace
 
-int InsertPosition(const Dock& dock, const DockItem& item, AddMode mode) {
+int InsertPosition(const Dock& dock, const DockItem& item, AddMode mode, const Beside& beside) {
   const int count = static_cast<int>(dock.Items.size());
   switch (mode) {
     case AddNearPointer: {
-      if (const DockItem* hovered = Listed(dock, dock.Pointer.HoveredItem))
-        return PositionBeside(dock, hovered, dock.Pointer.HoverAfter);
+      if (const DockItem* hovered = Listed(dock, beside.Hovered)) return PositionBeside(dock, hovered, beside.After);
       bool after = false;
-      const DockItem* nearest = NearestItem(dock, dock.Input.Pointer, after);
+      const DockItem* nearest = NearestItem(dock, beside.Pointer, after);
       return nearest ? PositionBeside(dock, nearest, after) : -1;
     }
     case AddFront:
@@ -43,17 +42,16 @@ int InsertPosition(const Dock& dock, const DockItem& item, AddMode mode) {
     case AddNearMenuItem:
       if (const DockItem* remembered = Listed(dock, dock.RememberedItem))
         return PositionBeside(dock, remembered, dock.RememberedAfter);
-      if (const DockItem* hovered = Listed(dock, dock.Pointer.HoveredItem))
-        return PositionBeside(dock, hovered, dock.Pointer.HoverAfter);
+      if (const DockItem* hovered = Listed(dock, beside.Hovered)) return PositionBeside(dock, hovered, beside.After);
       return -1;
     default:
       return -1;
   }
 }
 
-DockItem* InsertItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode) {
+DockItem* InsertItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, const Beside& beside) {
   if (!item) return nullptr;
-  const int at = InsertPosition(dock, *item, mode);
+  const int at = InsertPosition(dock, *item, mode, beside);
   if (at < 0) return nullptr;  // the item goes with this unique_ptr: nothing stays loaded or shown
   if (!item->Temporary) ReleaseItemPictures(*item);
   return dock.Items.insert(dock.Items.begin() + at, std::move(item))->get();
@@ -101,7 +99,7 @@ DockItem* ItemAt(const Dock& dock, int position) {
 DockItem* Resolve(const Dock& dock, ItemRef ref) {
   if (!ref) return nullptr;
   if (DockItem* listed = Listed(dock, ref)) return listed;
-  if (dock.Drag.DraggedItem && ref.Is(*dock.Drag.DraggedItem)) return dock.Drag.DraggedItem.get();
+  if (dock.Held.Dragged && ref.Is(*dock.Held.Dragged)) return dock.Held.Dragged.get();
   return nullptr;
 }
 

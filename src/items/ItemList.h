@@ -21,12 +21,25 @@ enum AddMode : int {
   AddNearMenuItem = 4,   // next to the item the context menu was opened on
 };
 
+// Where the pointer is for an insertion next to it: the hovered entry and the side of its
+// centre the pointer is on, and the pointer itself (screen pixels) for the nearest entry.
+struct Beside {
+  ItemRef Hovered;
+  bool After = false;
+  POINT Pointer{0, 0};
+};
+
+// Items that are the dock's while out of its list: the one being dragged.
+struct HeldItems {
+  std::unique_ptr<DockItem> Dragged;
+};
+
 // The list position the mode gives the item, or -1 when it cannot be placed.
-int InsertPosition(const Dock& dock, const DockItem& item, AddMode mode);
+int InsertPosition(const Dock& dock, const DockItem& item, AddMode mode, const Beside& beside);
 // Puts the item in at the mode's place (an item that is not temporary lets go of its
 // natural-size picture first). Returns the placed item, or null when it cannot be placed: the
 // item is then destroyed with its window.
-DockItem* InsertItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode);
+DockItem* InsertItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, const Beside& beside);
 // Takes the item out without destroying it; null when it is not in the list.
 std::unique_ptr<DockItem> TakeItem(Dock& dock, const DockItem* item);
 // The list is never left empty: with the two end caps and at most one item, a separator must

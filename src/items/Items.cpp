@@ -137,7 +137,7 @@ std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock) {
 bool IsSavedItem(const DockItem& item) { return !item.Temporary && !item.IsWindowItem(); }
 
 std::vector<DockItem*> SavedOrder(const Dock& dock) {
-  DockItem* dragged = dock.Drag.DraggedItem.get();
+  DockItem* dragged = dock.Held.Dragged.get();
   if (dragged && !IsSavedItem(*dragged)) dragged = nullptr;
   std::vector<DockItem*> order;
   // Positions as they were when the drag began: the drop gap stood nowhere then.

@@ -8,13 +8,29 @@
 #include <memory>
 #include <vector>
 
+// One call that changed what the screen shows, for tests that check every state the screen
+// passes through: a picture pushed (with every item the window's picture now holds and where),
+// a window moved, shown or hidden.
+struct ScreenCall {
+  enum Kind { Push, Move, Show, Hide } What = Push;
+  HWND Window = nullptr;
+  RECT Rect{0, 0, 0, 0};  // the window's rectangle after the call (screen pixels)
+  struct Shown {
+    uint64_t Item;  // ItemId
+    RECT Place;     // the item's picture on the screen
+  };
+  std::vector<Shown> Items;  // Push: every item the window's picture holds
+};
+
 // What the frame routines did, counted for tests and the benchmark. Compositions are pictures
 // drawn into a surface; pushes are UpdateLayeredWindow calls with a picture; moves place a
 // window without a new picture.
 struct FrameStats {
   uint64_t Frames = 0;                  // RunFrame calls that went past the poll
   uint64_t BackgroundCompositions = 0;
-  uint64_t IconCompositions = 0;
+  uint64_t IconCompositions = 0;        // item pictures composed (a cached one is reused)
+  uint64_t RowPushes = 0;               // pictures pushed to the row's window
+  uint64_t RowPixels = 0;               // pixels those pushes composed (their dirty rectangles)
   uint64_t IconMoves = 0;
   uint64_t TitleCompositions = 0;
   uint64_t TitleMoves = 0;
@@ -32,20 +48,31 @@ struct FrameStats {
   // When set, every push leaves a copy of its premultiplied pixels (0xAARRGGBB, top row first).
   bool KeepPictures = false;
   std::vector<uint32_t> LastPicture;
+  // When set, every call that changes what the screen shows is written here, in order.
+  std::vector<ScreenCall>* Journal = nullptr;
 };
 
-// The pixel caches (PixelCaches.h).
+// The pixel caches (PixelCaches.h), the items' composed pictures and the row's picture
+// (RowOutput.cpp).
 struct TilePictures;
 struct BackgroundStrip;
 struct ScaleSources;
+struct ItemPictureCache;
+struct RowPicture;
 
 struct FrameState {
   FrameStats Stats;
   // The dock window was hidden because its surface or push failed, not on purpose: the next
   // frame tries again instead of treating the dock as hidden. ShowDock (false) clears it.
   bool MainHiddenAfterFailure = false;
-  // Timer 3 is set on the main window (it follows the move animation's running mark).
-  bool MoveTimerSet = false;
+  // The heartbeat (TimerFrame) is set on the main window, and when it was set for.
+  bool HeartbeatSet = false;
+  UINT HeartbeatMs = 0;
+  // A pointer signal came too soon after the last frame: the heartbeat's next frame reads it.
+  bool RequestedPoll = false;
+  bool LastFrameSet = false;
+  UINT RefreshMs = 0;        // one display refresh, read once
+  uint32_t LastFrameAt = 0;  // ms, the frame input's time of the last frame drawn
   // Where the title picture was last pushed from: the clipped part of the label shown.
   RECT TitleSource{0, 0, 0, 0};
   // The whole desktop over every monitor, read once per frame (each read asks the window
@@ -60,4 +87,8 @@ struct FrameState {
   // A zoom scales the same few pictures on every frame: each is converted for scaling once
   // per version of the picture.
   std::shared_ptr<ScaleSources> Sources;
+  // Every item's picture as last composed, reused while its look and sources are unchanged.
+  std::shared_ptr<ItemPictureCache> Pictures;
+  // The row's window: its rectangle, its picture and what that picture holds.
+  std::shared_ptr<RowPicture> Row;
 };

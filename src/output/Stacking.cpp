@@ -12,7 +12,6 @@ namespace {
 // others; SWP_B also leaves the owner's windows where they are.
 constexpr UINT kSwpA = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOSENDCHANGING;  // 0x413
 constexpr UINT kSwpB = kSwpA | SWP_NOOWNERZORDER;                                       // 0x613
-constexpr UINT kSwpLower = SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING;  // 0x603
 
 void Place(HWND window, HWND after, UINT flags) {
   if (window && IsWindow(window)) SetWindowPos(window, after, 0, 0, 0, 0, flags);
@@ -43,19 +42,28 @@ void PlaceDirectlyAbove(HWND window, HWND target, UINT flags, HWND passOver = nu
   SetWindowPos(window, above, 0, 0, 0, 0, flags);
 }
 
+// The shown windows of items whose pictures stand apart from the row (hidden ones take their
+// place when they show).
 template <class Fn>
 void ForEachItemWindow(Dock& dock, Fn fn) {
-  for (auto& item : dock.Items)
-    if (HWND w = item->Window(); w && IsWindow(w)) fn(w);
+  auto visit = [&](const DockItem* item) {
+    if (!item) return;
+    if (HWND w = item->Window(); w && IsWindow(w) && IsWindowVisible(w)) fn(w);
+  };
+  for (auto& item : dock.Items) visit(item.get());
+  visit(dock.Held.Dragged.get());
+  for (auto& item : dock.Poofing) visit(item.get());
 }
 
 HWND FirstItemWindow(Dock& dock) {
-  for (auto& item : dock.Items)
-    if (HWND w = item->Window(); w && IsWindow(w)) return w;
-  return nullptr;
+  HWND first = nullptr;
+  ForEachItemWindow(dock, [&](HWND w) {
+    if (!first) first = w;
+  });
+  return first;
 }
 
-// The dock window directly below the lowest icon, so the background stays under the icons.
+// The dock window directly below the lowest item window, so the row stays under them.
 void PlaceDockWindowUnderIcons(Dock& dock, UINT flags) {
   if (HWND first = FirstItemWindow(dock)) Place(dock.MainWindow(), first, flags);
 }
@@ -73,9 +81,9 @@ void MakeDockWindowTopmost(Dock& dock) {
 
 }  // namespace
 
-void ApplyZOrder(Dock& dock, int mode, Setting setting) {
+void ApplyZOrder(Dock& dock, int mode, Setting setting, const FrameFacts& facts) {
   if (setting == Setting::Store) dock.Settings.zOrderMode = mode;
-  if (dock.ModalCount != 0 || (dock.Drag.ButtonDown && dock.Drag.Dragging)) return;
+  if (facts.HoldZOrder) return;
   HWND main = dock.MainWindow();
 
   if (mode == zNormal) {
@@ -114,7 +122,7 @@ void ApplyZOrder(Dock& dock, int mode, Setting setting) {
   }
 
   // "zTop": a hover never lifts the dock over a menu of its own or a full-screen program.
-  if (setting == Setting::ForNow && (dock.MenuOpen || IsFullscreenWindow(dock, nullptr))) return;
+  if (setting == Setting::ForNow && (facts.MenuOpen || IsFullscreenWindow(dock, nullptr))) return;
   dock.EffectiveZ = mode;
   MakeDockWindowTopmost(dock);
   ForEachItemWindow(dock, [&](HWND w) { Place(w, HWND_TOPMOST, kSwpB); });
@@ -132,32 +140,27 @@ void RestackWindows(Dock& dock) {
   PlaceDockWindowUnderIcons(dock, kSwpB);
 }
 
-void LowerItemWindow(Dock& dock, DockItem* item) {
-  switch (dock.EffectiveZ) {
-    case zBottom:
-      ApplyZOrder(dock, zBottom, Setting::ForNow);
-      break;
-    case zNormal:
-      if (item) Place(item->Window(), HWND_NOTOPMOST, kSwpLower);
-      Place(dock.Title.get(), HWND_NOTOPMOST, kSwpLower);
-      break;
-    default:
-      // A window made after the last restack starts at the normal level, below the topmost
-      // dock window: stack it with the others, or the background would cover the new icon.
-      if (item && item->Window()) RestackWindows(dock);
-      break;
-  }
-}
-
-void RestoreZOrder(Dock& dock) {
-  if (dock.Settings.MouseActivate) {
-    if (HWND main = dock.MainWindow()) {
-      KillTimer(main, TimerPopup);
-      SetTimer(main, TimerPopup, static_cast<UINT>(std::max(dock.Settings.PopupDelay, 0)), nullptr);
-    }
+void RaiseApart(Dock& dock, HWND window, bool aboveAll) {
+  if (!window) return;
+  if (aboveAll) {
+    Place(window, HWND_TOPMOST, kSwpB);
+    Place(dock.Title.get(), HWND_TOPMOST, kSwpB);
     return;
   }
-  if (dock.EffectiveZ != dock.Settings.zOrderMode) ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow);
+  switch (dock.EffectiveZ) {
+    case zTop:
+      RestackWindows(dock);  // the shown windows in list order, in the topmost band
+      return;
+    case zBottom:
+      ApplyZOrder(dock, zBottom, Setting::ForNow, FrameFacts{});
+      return;
+    default:
+      // Just above the row, the label above it: the dock keeps its place among other windows.
+      LeaveTopmostBand(window, kSwpB);
+      PlaceDirectlyAbove(window, dock.MainWindow(), kSwpB);
+      PlaceDirectlyAbove(dock.Title.get(), window, kSwpB);
+      return;
+  }
 }
 
 bool IsFullscreenWindow(Dock& dock, HWND window) {

@@ -1,18 +1,22 @@
-// The z-order of the dock's windows: the background, the icons above it in list order and the
-// label above them, kept at the chosen level ("zTop", "zNormal", "zBottom").
+// The z-order of the dock's windows: the row (background and icons), the windows of items shown
+// apart from it above the row, and the label above them, kept at the chosen level ("zTop",
+// "zNormal", "zBottom").
 #pragma once
 
 #include "base/Choices.h"
+#include "geometry/FrameFacts.h"
 
 #include <windows.h>
 
 struct Dock;
 struct DockItem;
 
-void ApplyZOrder(Dock& dock, int mode, Setting setting);
+// Nothing moves while `facts` hold the z-order (a dialog of the dock open, an icon dragged); a
+// hover ("ForNow") never lifts the dock to "zTop" over its own menu or a full-screen program.
+void ApplyZOrder(Dock& dock, int mode, Setting setting, const FrameFacts& facts);
 void RestackWindows(Dock& dock);
-// A window made after the last restack joins the others (null: only the label).
-void LowerItemWindow(Dock& dock, DockItem* item);
-void RestoreZOrder(Dock& dock);
+// An item's window that has begun to show a picture apart from the row: above every window, or
+// with the dock's windows above the row, the label above it.
+void RaiseApart(Dock& dock, HWND window, bool aboveAll);
 // The window (null: the foreground window) covers the dock's monitor, or one of all monitors.
 bool IsFullscreenWindow(Dock& dock, HWND window);

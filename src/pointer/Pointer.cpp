@@ -34,7 +34,7 @@ bool InEdgeZone(const Dock& dock, POINT p) {
   return along >= edge.AlongStart(dock.DockRect) && along <= edge.AlongEnd(dock.DockRect);
 }
 
-// Step 7: a window under the pointer that covers the dock takes the pointer from it.
+// A window under the pointer that covers the dock takes the pointer from it.
 bool CoveredAt(const Dock& dock, POINT p) {
   if (!dock.WindowAt) return false;
   const PointerWindow at = dock.WindowAt(dock, p);
@@ -55,65 +55,84 @@ void WatchPointer(Dock& dock, bool on) {
 
 }  // namespace
 
-void UpdateHover(Dock& dock) {
-  PointerState& pointer = dock.Pointer;
-  pointer.HoveredItem = ItemRef{};
-  if (!pointer.MouseOver) return;
+HoverHit HoverAt(const Dock& dock, POINT p, bool after) {
   const Edge edge(dock.Settings.Side);
-  const float x = static_cast<float>(dock.Input.Pointer.x), y = static_cast<float>(dock.Input.Pointer.y);
+  const float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
   const size_t count = dock.Items.size();
   for (size_t i = 0; i < count; ++i) {
     const DockItem& item = *dock.Items[i];
     if (item.FlyIn && item.MoveProgress != 1.0f) continue;
     const RectF& r = item.DisplayRect;
-    // The bound on the screen-edge side is not tested: a pointer pressed against the edge still
-    // hovers the icon there.
     const bool inX = (edge.Side() == SideLeft || x >= r.left) && (edge.Side() == SideRight || x < r.right);
     const bool inY = (edge.Side() == SideTop || y >= r.top) && (edge.Side() == SideBottom || y < r.bottom);
     if (!inX || !inY) continue;
-    pointer.HoveredItem = ItemRef::To(&item);
     if (i == 0)
-      pointer.HoverAfter = true;
+      after = true;
     else if (i + 1 == count)
-      pointer.HoverAfter = false;
+      after = false;
     else
-      pointer.HoverAfter = (edge.Horizontal() ? x : y) >= (edge.AlongStart(r) + edge.AlongEnd(r)) / 2;
+      after = (edge.Horizontal() ? x : y) >= (edge.AlongStart(r) + edge.AlongEnd(r)) / 2;
+    return HoverHit{ItemRef::To(&item), after};
+  }
+  return HoverHit{ItemRef{}, after};
+}
+
+void UpdateHover(Dock& dock) {
+  PointerState& pointer = dock.Pointer;
+  if (!pointer.MouseOver) {
+    pointer.HoveredItem = ItemRef{};
     return;
   }
+  const HoverHit hit = HoverAt(dock, dock.Input.Pointer, pointer.HoverAfter);
+  pointer.HoveredItem = hit.Item;
+  pointer.HoverAfter = hit.After;
+}
+
+FrameFacts FactsOf(const Dock& dock) {
+  const PointerState& pointer = dock.Pointer;
+  const DragState& drag = dock.Drag;
+  FrameFacts f;
+  f.MouseOver = pointer.MouseOver;
+  f.PointerPos = pointer.PointerPos;
+  f.Near = Beside{pointer.HoveredItem, pointer.HoverAfter, dock.Input.Pointer};
+  f.ButtonDown = drag.ButtonDown;
+  const bool dragging = drag.ButtonDown && drag.Dragging;
+  if (dragging)
+    f.Dragged = ItemRef::To(dock.Held.Dragged.get());
+  else if (drag.ButtonDown)
+    f.Pressed = drag.PressedItem;
+  f.HideOffset = dock.ModalCount != 0 ? 0.0f : dock.Slide.HideOffset;
+  f.MenuOpen = dock.MenuOpen;
+  f.HoldZOrder = dock.ModalCount != 0 || dragging;
+  return f;
 }
 
 bool PollPointer(Dock& dock) {
   PointerState& pointer = dock.Pointer;
   bool changed = false;
   dock.CaptureInput();
-  // 1. - 3.
-  UpdateHover(dock);
-  KeepDropGap(dock);
   const POINT p = dock.Input.Pointer;
-  // 4.
+  // The icon drag: begun past the threshold, or followed.
   if (dock.Drag.ButtonDown && FollowDrag(dock)) changed = true;
-  // 5., 6.
+  // Over the dock or away.
   pointer.PrevMouseOver = pointer.MouseOver;
   const RECT area = PointerArea(dock);
   pointer.MouseOver = PtInRect(&area, p) != FALSE;
-  // 7.
   if (pointer.MouseOver && CoveredAt(dock, p)) pointer.MouseOver = false;
-  // 8.
   if ((dock.Settings.AutoHide || dock.Settings.MouseActivate) && InEdgeZone(dock, p)) pointer.MouseOver = true;
-  // 9.
   if (pointer.MouseOver && (p.x != pointer.PointerPos.x || p.y != pointer.PointerPos.y)) {
     pointer.PointerPos = p;
     changed = true;
   }
-  // 10. - 12.
+  // The time-driven motions.
   if (dock.Slide.HideRunning && StepSlide(dock)) changed = true;
-  if (dock.ZoomFX.ZoomRunning && StepZoomTransition(dock)) changed = true;
+  if (dock.ZoomFX.ZoomRunning && StepZoomTransition(dock, pointer.MouseOver)) changed = true;
   if (dock.Moves.MoveRunning) changed = true;
-  // 13.
+  // Arrived or left.
   if (pointer.MouseOver != pointer.PrevMouseOver) {
     SetClickThrough(dock.MainWindow(), pointer.MouseOver);
     if (!pointer.MouseOver) RemoveTemporaryItems(dock);
-    if (!FullyHidden(dock)) StartZoomTimer(dock);
+    if (!FullyHidden(dock)) StartZoomTransition(dock);
     if (dock.Settings.AutoHide) StartHideTimer(dock);
     if (dock.Settings.MouseActivate) RearmPopup(dock);
     WatchPointer(dock, pointer.MouseOver);
@@ -131,4 +150,16 @@ void RearmPopup(Dock& dock) {
     KillTimer(main, TimerPopup);
     SetTimer(main, TimerPopup, static_cast<UINT>(std::max(dock.Settings.PopupDelay, 0)), nullptr);
   }
+}
+
+void RestoreZOrder(Dock& dock) {
+  if (dock.Settings.MouseActivate) {
+    if (HWND main = dock.MainWindow()) {
+      KillTimer(main, TimerPopup);
+      SetTimer(main, TimerPopup, static_cast<UINT>(std::max(dock.Settings.PopupDelay, 0)), nullptr);
+    }
+    return;
+  }
+  if (dock.EffectiveZ != dock.Settings.zOrderMode)
+    ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow, FactsOf(dock));
 }

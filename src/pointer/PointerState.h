@@ -22,9 +22,7 @@ struct DragState {
   ItemRef PressedItem;
   POINT PressPos{0, 0};
   bool ButtonDown = false;
-  bool Dragging = false;
-  // The pressed item while it is dragged: out of the list, owned here until it is dropped.
-  std::unique_ptr<DockItem> DraggedItem;
+  bool Dragging = false;  // the pressed item is dragged: out of the list, in Dock::Held
 };
 
 struct SlideState {

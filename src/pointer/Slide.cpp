@@ -1,18 +1,14 @@
-// The auto-hide slide of timer 1: after "AutoHideDelay" the dock slides off its screen edge in
+// The auto-hide slide: after "AutoHideDelay" the dock slides off its screen edge in
 // "AutoHideTicks" when the pointer has left, and back when it returns.
 #include "app/Dock.h"
 #include "base/Edge.h"
 #include "base/Names.h"
 #include "effects/Effects.h"
-#include "output/FrameOutput.h"
 #include "pointer/Pointer.h"
 
 namespace {
 
-void StopSlide(Dock& dock) {
-  dock.Slide.HideRunning = false;
-  if (HWND main = dock.MainWindow()) KillTimer(main, TimerHide);
-}
+void StopSlide(Dock& dock) { dock.Slide.HideRunning = false; }
 
 }  // namespace
 
@@ -22,7 +18,6 @@ void StartHideTimer(Dock& dock) {
   slide.HideElapsed = 0;
   slide.HideTick = slide.HidePrevTick = dock.Input.Now;
   slide.HideRunning = true;
-  if (HWND main = dock.MainWindow()) SetTimer(main, TimerHide, 16, nullptr);
 }
 
 bool StepSlide(Dock& dock) {
@@ -51,13 +46,8 @@ bool StepSlide(Dock& dock) {
     slide.HideElapsed += dt;
     if (slide.HideElapsed >= delay) {
       // The zoom follows the pointer from the step in which the delay is reached.
-      if (before < delay || delay == 0) StartZoomTimer(dock);
-      if (dock.Pointer.MouseOver) {
-        slide.HideOffset -= step;
-      } else {
-        HideIfVisible(dock.Title.get());
-        slide.HideOffset += step;
-      }
+      if (before < delay || delay == 0) StartZoomTransition(dock);
+      slide.HideOffset += dock.Pointer.MouseOver ? -step : step;
     }
   }
   if (slide.HideOffset < 0) {

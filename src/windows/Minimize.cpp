@@ -13,7 +13,6 @@
 #include "items/ItemList.h"
 #include "items/ItemPictures.h"
 #include "output/FrameOutput.h"
-#include "output/Stacking.h"
 #include "pointer/Pointer.h"
 #include "windows/Running.h"
 
@@ -311,14 +310,15 @@ bool TakeInWindow(Dock& dock, HWND window, int showCmd) {
   item.Minimizing = true;
 
   // In at the back, never saved; it flies from the window's rectangle to its place.
-  DockItem* placed = InsertItem(dock, std::move(made), AddBack);
+  DockItem* placed = InsertItem(dock, std::move(made), AddBack, FactsOf(dock).Near);
   if (!placed) return false;
   LayoutSlots(dock, SlotMoves::Animate);
-  if (!dock.LayoutSuspended) LowerItemWindow(dock, placed);
   RefreshRunning(dock, Redraw::No);
   placed->FromRect = ToRectF(r);
   StartMove(dock, *placed, MoveStyle::FlyIn);
-  RunFrame(dock, {});
+  // On the screen at the window's place before the window goes.
+  RequestFrame(dock, {});
+  DrawRequestedFrame(dock);
   MinimizeIntoDock(window, showCmd);
   return true;
 }
@@ -391,11 +391,8 @@ bool BringBackWindow(Dock& dock, HWND window, Animate animate) {
   item->SlotRect = ToRectF(item->WindowRect);
   item->Removing = item->Minimizing = true;
   StartMove(dock, *item, MoveStyle::FlyIn);
-  if (!dock.LayoutSuspended) {
-    UpdateHover(dock);
-    LayoutSlots(dock, SlotMoves::Animate);  // the others close up behind it
-  }
-  RunFrame(dock, {});
+  if (!dock.LayoutSuspended) LayoutSlots(dock, SlotMoves::Animate);  // the others close up behind it
+  RequestFrame(dock, {});
   return true;
 }
 
@@ -405,10 +402,7 @@ void RemoveWindowItem(Dock& dock, HWND window, Animate animate) {
   if (!found) return;
   std::unique_ptr<DockItem> item = TakeItem(dock, found);
   dock.Pending.CheckNotEmpty = true;
-  if (!dock.LayoutSuspended) {
-    UpdateHover(dock);
-    LayoutSlots(dock, SlotMoves::Animate);
-  }
+  if (!dock.LayoutSuspended) LayoutSlots(dock, SlotMoves::Animate);
   if (IsWindow(window)) {
     RemovePropW(window, kPropHasMin);
     ShowTaskbarButton(window);
@@ -448,7 +442,7 @@ void RetitleWindowItems(Dock& dock, HWND window) {
     RenderItemLabel(*item);
     if (shown) {
       dock.LastTitle = 0;
-      PostMessageW(dock.MainWindow(), WM_ZV_REDRAW, 1, 0);
+      RequestFrame(dock, {});
     }
   }
 }

@@ -149,8 +149,9 @@ void RefreshRunning(Dock& dock, Redraw redraw) {
     item.Running = marks[i];
   }
   if (redraw == Redraw::No) return;
-  for (auto& entry : dock.Items)
-    if (entry->Running != entry->WasRunning) DrawItemWindow(dock, *entry, Force::Yes);
+  // A changed mark changes the item's picture: the frame composes it again.
+  if (std::any_of(dock.Items.begin(), dock.Items.end(), [](const auto& e) { return e->Running != e->WasRunning; }))
+    RequestFrame(dock, {});
 }
 
 void SetShowRunning(Dock& dock, bool on, Redraw redraw) {
@@ -166,7 +167,7 @@ void SetShowRunning(Dock& dock, bool on, Redraw redraw) {
     dock.Running.Processes.clear();  // no scans follow: the handles are let go
   }
   RefreshRunning(dock, redraw);
-  if (redraw == Redraw::Yes) RunFrame(dock, {.Force = true});
+  if (redraw == Redraw::Yes) RequestFrame(dock, {});
 }
 
 bool IsProgramRunning(Dock& dock, DockItem& item) {

@@ -53,11 +53,11 @@ TEST(DockWindows, MainTitleAndAnchorWindowsAsTheDockDeclaresThem) {
   EXPECT_TRUE(titleEx & WS_EX_TRANSPARENT) << "the label never takes the pointer";
   EXPECT_TRUE(GetWindowLongPtrW(dock.Title.get(), GWL_STYLE) & WS_CHILD);
   EXPECT_TRUE(dock.Ready);
-  for (const auto& item : dock.Items) {
-    if (!item->Temporary) {
-      EXPECT_EQ(GetWindow(item->Window(), GW_OWNER), main);
-    }
-  }
+  // The row is drawn in the main window; an item's own window, where it has one, belongs to it.
+  for (const auto& item : dock.Items) EXPECT_EQ(item->Window(), nullptr);
+  ASSERT_TRUE(dock.Items[1]->EnsureWindow());
+  EXPECT_EQ(GetWindow(dock.Items[1]->Window(), GW_OWNER), main);
+  EXPECT_FALSE(IsWindowVisible(dock.Items[1]->Window()));
 }
 
 TEST(DockWindows, TeardownLeavesNoWindowBehind) {
@@ -68,6 +68,7 @@ TEST(DockWindows, TeardownLeavesNoWindowBehind) {
     Dock dock(zvtest::QuietOptions(sandbox));
     main = dock.MainWindow();
     title = dock.Title.get();
+    ASSERT_TRUE(dock.Items[1]->EnsureWindow());  // as a docklet's or a dragged icon's
     firstIcon = dock.Items[1]->Window();
   }
   EXPECT_FALSE(IsWindow(main));
@@ -89,8 +90,9 @@ TEST(DockWindows, ATeardownBeforeTheProcessEndsLeavesItsWindowsCutOffFromTheGone
   {
     Dock dock(options);
     main = dock.MainWindow();
+    // Items with windows of their own: docklets, window items, icons shown apart from the row.
     for (const auto& item : dock.Items)
-      if (item->Window()) icons.push_back(item->Window());
+      if (!item->Temporary && item->EnsureWindow()) icons.push_back(item->Window());
     ASSERT_GE(icons.size(), 3u);
   }
   EXPECT_EQ(DockItem::LiveCount(), itemsBefore) << "the records went";
@@ -102,13 +104,12 @@ TEST(DockWindows, ATeardownBeforeTheProcessEndsLeavesItsWindowsCutOffFromTheGone
     EXPECT_EQ(GetWindowLongPtrW(icon, GWLP_USERDATA), 0);
     // What an item window would act on reaches only the default procedure now.
     SendMessageW(icon, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    SendMessageW(icon, WM_TIMER, TimerBounce, 0);
+    SendMessageW(icon, WM_TIMER, 1, 0);
     SendMessageW(icon, WM_ZV_REDRAW, 1, 0);
   }
   SendMessageW(main, WM_ZV_REDRAW, 1, 0);
   zvtest::PumpMessages(50);
   // This process goes on: its test lets go of what the program leaves to its end.
-  for (HWND icon : icons) RevokeDragDrop(icon);
   DestroyWindow(main);  // its owned windows go with it
   for (HWND icon : icons) EXPECT_FALSE(IsWindow(icon));
 }
@@ -148,6 +149,7 @@ TEST(DockLifetime, CloseAndDestroyQuitWithoutDestroyingTheWindowFirst) {
     {
       Dock dock(zvtest::QuietOptions(sandbox));
       main = dock.MainWindow();
+      ASSERT_TRUE(dock.Items[1]->EnsureWindow());  // as a docklet's or a flight's
       icon = dock.Items[1]->Window();
       SendMessageW(main, message, 0, 0);
       EXPECT_TRUE(dock.Quitting);

@@ -80,7 +80,7 @@ TEST_F(DockDrag, AQuitInTheMiddleOfADragKeepsTheIconInTheStoredList) {
   DockItem& dragged = *icons[1];
   PressAndDrag(dragged, 20);
   ASSERT_TRUE(dock->Drag.Dragging);
-  ASSERT_EQ(dock->Drag.DraggedItem.get(), &dragged);
+  ASSERT_EQ(dock->Held.Dragged.get(), &dragged);
 
   QuitDock();
   EXPECT_EQ(StoredTitles(), before) << "saved at its place while out of the list";
@@ -98,7 +98,7 @@ TEST_F(DockDrag, ACaptureTakenAwayPutsTheIconBackWhereItWas) {
     SendMessageW(dock->MainWindow(), message, 0, 0);
     EXPECT_FALSE(dock->Drag.ButtonDown);
     EXPECT_FALSE(dock->Drag.Dragging);
-    EXPECT_EQ(dock->Drag.DraggedItem, nullptr);
+    EXPECT_EQ(dock->Held.Dragged, nullptr);
     EXPECT_EQ(ListedTitles(), before);
     for (auto& item : dock->Items) EXPECT_FALSE(item->Temporary && !item->EndCap) << "a drop gap stayed";
     EXPECT_NE(GetCapture(), dock->MainWindow());

@@ -4,6 +4,7 @@
 #include "windows/Minimize.h"
 #include "config/IniDocument.h"
 #include "support/ConfigSupport.h"
+#include "support/Accessibility.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 
@@ -80,19 +81,20 @@ TEST_F(ZelvaneProgram, ShowsItsWindowsAndEndsWithZeroOnQuitCommand) {
   HWND main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
   ASSERT_NE(main, nullptr);
 
-  // One item window per item that is not temporary: the default set of a first start. The
-  // main window comes first; the rest follow while the dock is built.
+  // Every item that is not temporary, as assistive technology reads the dock: the default set of
+  // a first start. The row is drawn in the main window: no item of the set has a window of its own.
   int expected = 4;  // separator, the two web pages, the settings item
   for (int csidl : {CSIDL_DRIVES, CSIDL_NETWORK, CSIDL_PERSONAL, CSIDL_MYMUSIC, CSIDL_MYPICTURES, CSIDL_CONTROLS,
                     CSIDL_BITBUCKET})
     if (SpecialFolderExists(csidl)) ++expected;
-  int icons = 0;
-  for (int i = 0; i < 300 && icons < expected; ++i) {
-    icons = static_cast<int>(zvtest::WindowsOfProcess(dock->Id(), kIconClass).size());
-    if (icons < expected) zvtest::PumpMessages(50);
+  int items = 0;
+  for (int i = 0; i < 300 && items < expected; ++i) {
+    items = static_cast<int>(zvtest::AccessibleItems(main).size());
+    if (items < expected) zvtest::PumpMessages(50);
   }
   zvtest::PumpMessages(300);
-  EXPECT_EQ(static_cast<int>(zvtest::WindowsOfProcess(dock->Id(), kIconClass).size()), expected);
+  EXPECT_EQ(static_cast<int>(zvtest::AccessibleItems(main).size()), expected);
+  EXPECT_EQ(zvtest::WindowsOfProcess(dock->Id(), kIconClass).size(), 0u);
   EXPECT_EQ(zvtest::WindowsOfProcess(dock->Id(), kTitleClass).size(), 1u);
   EXPECT_NE(FindWindowExW(main, nullptr, kBlankClass, kBlankTitle), nullptr);
 
@@ -185,18 +187,22 @@ TEST_F(ZelvaneProgram, FiveHundredStoredItemsShowAndQuitWithoutWorkRepeatedPerIt
   auto dock = Start();
   HWND main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
   ASSERT_NE(main, nullptr);
-  int shown = 0;
-  while (shown < 500 && GetTickCount() - started < 15000) {
-    zvtest::PumpMessages(10);
-    shown = zvtest::ShownWindowsOfProcess(dock->Id(), kIconClass);
-  }
+  // Shown: the row's window holds its picture (the first frame comes once the list is complete),
+  // and assistive technology finds every item.
+  auto shown = [&] {
+    RECT r{};
+    GetWindowRect(main, &r);
+    return IsWindowVisible(main) && r.right - r.left > 1 && zvtest::AccessibleChildCount(main) == 500;
+  };
+  bool all = false;
+  while (!(all = shown()) && GetTickCount() - started < 15000) zvtest::PumpMessages(10);
   const DWORD showMs = GetTickCount() - started;
-  ASSERT_EQ(shown, 500);
+  ASSERT_TRUE(all);
   const bool busy = zvtest::MachineBusy();
-  std::printf("500 items: every icon window shown %lu ms after the start%s\n", showMs,
+  std::printf("500 items: the row shown %lu ms after the start%s\n", showMs,
               busy ? " (machine busy: not held to the limit)" : "");
   if (!busy) {
-    EXPECT_LE(showMs, kLongListShowMs) << "every icon window shown after " << showMs << " ms";
+    EXPECT_LE(showMs, kLongListShowMs) << "the row shown after " << showMs << " ms";
   }
   zvtest::PumpMessages(300);
 
@@ -216,18 +222,19 @@ TEST_F(ZelvaneProgram, FiveHundredStoredItemsShowAndQuitWithoutWorkRepeatedPerIt
 // A quit asked for while a long list is still being read ends the dock at once, and the list
 // stays as it was stored: nothing of the part read so far is written over it.
 TEST_F(ZelvaneProgram, AQuitWhileALongListLoadsEndsAtOnceAndKeepsTheStoredList) {
-  StoreItems(2000);
+  // Long enough that the load is still reading when the quit comes: an item costs little without
+  // a window of its own.
+  StoreItems(6000);
   const std::vector<std::wstring> before = StoredList();
-  ASSERT_EQ(before.size(), 2000u * 4 + 1);
+  ASSERT_EQ(before.size(), 6000u * 4 + 1);
   auto dock = Start();
   HWND main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
   ASSERT_NE(main, nullptr);
-  // Some icons exist: the list is being read.
-  for (int i = 0; i < 1500 && zvtest::WindowsOfProcess(dock->Id(), kIconClass).size() < 20; ++i)
-    zvtest::PumpMessages(2);
-  const size_t made = zvtest::WindowsOfProcess(dock->Id(), kIconClass).size();
-  ASSERT_GE(made, 20u);
-  ASSERT_LT(made, 2000u) << "the list was read before the quit could be asked for";
+  // The list is being read: the row's window has no picture yet (its first frame comes with
+  // the list complete).
+  RECT row{};
+  GetWindowRect(main, &row);
+  ASSERT_LE(row.right - row.left, 0) << "the list was read before the quit could be asked for";
 
   const DWORD quitAsked = GetTickCount();
   PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);

@@ -126,9 +126,12 @@ TEST(FollowUps, ManyItemMessagesOutsideTheDocksOwnPostOneNotice) {
   zvtest::RegistrySandbox sandbox;
   zvtest::ProgramFolder folder;
   Dock dock(zvtest::QuietOptions(sandbox));
-  for (int i = 0; i < 20; ++i)
-    AddItem(dock, std::make_unique<DockItem>(dock, ItemFields{.Title = L"Icon " + std::to_wstring(i)}), AddBack,
-            Save::No);
+  // Items with windows of their own: docklets', window items', flights'.
+  for (int i = 0; i < 20; ++i) {
+    auto item = std::make_unique<DockItem>(dock, ItemFields{.Title = L"Icon " + std::to_wstring(i)});
+    item->EnsureWindow();
+    AddItem(dock, std::move(item), AddBack, Save::No);
+  }
   RunFollowUps(dock);
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);

@@ -4,10 +4,14 @@
 #include "app/Dock.h"
 #include "base/Names.h"
 #include "support/ConfigSupport.h"
+#include "support/Accessibility.h"
 #include "support/Process.h"
+#include "support/ScreenPixels.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,14 +66,11 @@ protected:
     MoveTo(kBare);
   }
 
-  // The visible icon windows (not the separators' narrow ones), along the dock.
-  std::vector<HWND> Icons() const {
-    std::vector<HWND> icons;
-    for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kIconClass)) {
-      const RECT r = RectOf(w);
-      if (IsWindowVisible(w) && r.right - r.left >= 30) icons.push_back(w);
-    }
-    std::sort(icons.begin(), icons.end(), [](HWND a, HWND b) { return RectOf(a).left < RectOf(b).left; });
+  // The icons' places (not the separators'), along the dock, as assistive technology reads them.
+  std::vector<RECT> Icons() const {
+    std::vector<RECT> icons;
+    for (const zvtest::AccessibleItem& item : zvtest::AccessibleItems(main))
+      if (item.Role != ROLE_SYSTEM_SEPARATOR) icons.push_back(item.Location);
     return icons;
   }
   std::vector<HWND> AllDockWindows() const {
@@ -78,13 +79,22 @@ protected:
     for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kTitleClass)) all.push_back(w);
     return all;
   }
+  // The window of the process's own that shows an item's picture apart from the row, if any.
+  HWND ApartWindow() const {
+    for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kIconClass))
+      if (IsWindowVisible(w)) return w;
+    return nullptr;
+  }
   LONG TallestIcon() const {
     LONG tallest = 0;
-    for (HWND w : Icons()) tallest = std::max(tallest, RectOf(w).bottom - RectOf(w).top);
+    for (const RECT& r : Icons()) tallest = std::max(tallest, r.bottom - r.top);
     return tallest;
   }
   bool Magnified() const { return TallestIcon() > 70; }
-  bool AtRest() const { return TallestIcon() <= 53; }
+  bool AtRest() const {
+    const LONG tallest = TallestIcon();
+    return tallest > 0 && tallest <= 53;
+  }
 
   // The stored item titles, in order.
   std::vector<std::wstring> StoredTitles() const {
@@ -124,8 +134,8 @@ protected:
 TEST_F(Interaction, ASweepMagnifiesAndThePointerLeavingEndsIt) {
   Start();
   ASSERT_TRUE(AtRest());
-  const std::vector<HWND> icons = Icons();
-  const RECT first = RectOf(icons[1]), last = RectOf(icons[icons.size() - 2]);
+  const std::vector<RECT> icons = Icons();
+  const RECT first = icons[1], last = icons[icons.size() - 2];
   for (LONG x = first.left; x <= last.right; x += 40) MoveTo(POINT{x, Centre(first).y});
   EXPECT_TRUE(zvtest::WaitFor([&] { return Magnified(); }, 2000)) << "the sweep magnified nothing";
   // Straight onto the bare screen: no hooked program hears this move.
@@ -139,8 +149,8 @@ TEST_F(Interaction, DraggingTheSecondItemBehindTheFourthStoresTheNewOrder) {
   Start(L"HoverFX=0\r\n");
   std::vector<std::wstring> order = StoredTitles();
   ASSERT_GE(order.size(), 5u);
-  const std::vector<HWND> icons = Icons();
-  const RECT second = RectOf(icons[1]), fourth = RectOf(icons[3]);
+  const std::vector<RECT> icons = Icons();
+  const RECT second = icons[1], fourth = icons[3];
   const POINT from = Centre(second);
   MoveTo(from);
   zvtest::PumpMessages(100);
@@ -157,8 +167,8 @@ TEST_F(Interaction, DraggingTheSecondItemBehindTheFourthStoresTheNewOrder) {
 TEST_F(Interaction, AnItemDraggedOffTheDockLeavesTheStoredList) {
   Start(L"HoverFX=0\r\n");
   std::vector<std::wstring> order = StoredTitles();
-  const std::vector<HWND> icons = Icons();
-  const POINT from = Centre(RectOf(icons[2]));
+  const std::vector<RECT> icons = Icons();
+  const POINT from = Centre(icons[2]);
   MoveTo(from);
   zvtest::PumpMessages(100);
   Xdo(L"mousedown 1");
@@ -173,48 +183,74 @@ TEST_F(Interaction, AnItemDraggedOffTheDockLeavesTheStoredList) {
 
 TEST_F(Interaction, AClickedIconHopsAwayFromTheEdgeAndComesBack) {
   Start(L"IconActivationFX=2\r\nHoverFX=0\r\n");
-  HWND icon = Icons()[1];
-  const RECT rest = RectOf(icon);
+  const RECT rest = Icons()[1];
   MoveTo(Centre(rest));
-  zvtest::PumpMessages(200);
+  zvtest::PumpMessages(300);
+  // The icon as the screen shows it at rest, and a column below it for it to hop into (a top dock).
+  const RECT column{rest.left - 8, rest.top, rest.right + 8, rest.bottom + 20};
+  const zvtest::Pixels still = zvtest::WindowPixels(main, &column);
+  ASSERT_FALSE(still.Empty()) << "the dock's window could not be read from the display server";
+  // Where the resting icon's picture lies in a reading of the column: its shift down and sideways.
+  auto offset = [&](const zvtest::Pixels& now) {
+    POINT best{0, 0};
+    long long bestDiff = -1;
+    for (int dy = 0; dy <= 16; ++dy)
+      for (int dx = -4; dx <= 4; ++dx) {
+        long long diff = 0;
+        for (int y = 4; y < rest.bottom - rest.top - 4; y += 2)
+          for (int x = 12; x < rest.right - rest.left + 4; x += 2) {
+            const uint32_t a = still.At(x, y), b = now.At(x + dx, y + dy);
+            for (int shift = 0; shift < 24; shift += 8)
+              diff += std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255));
+          }
+        if (bestDiff < 0 || diff < bestDiff) bestDiff = diff, best = POINT{dx, dy};
+      }
+    return best;
+  };
+  ASSERT_EQ(offset(still).y, 0);
   Xdo(L"click 1");
   const DWORD clicked = GetTickCount();
   LONG highest = 0, sideways = 0;
   DWORD back = 0;
+  // Read as often as the display server lets the test: a hop of 700 ms is seen many times.
   while (GetTickCount() - clicked < 2500) {
-    const RECT now = RectOf(icon);
-    highest = std::max(highest, now.top - rest.top);
-    sideways = std::max(sideways, std::abs(now.left - rest.left));
-    if (highest > 0 && now.top == rest.top && !back) back = GetTickCount() - clicked;
-    if (now.top != rest.top) back = 0;
-    zvtest::PumpMessages(15);
+    const zvtest::Pixels now = zvtest::WindowPixels(main, &column);
+    if (now.Width != still.Width || now.Height != still.Height) continue;
+    const POINT at = offset(now);
+    highest = std::max(highest, at.y);
+    sideways = std::max(sideways, std::abs(at.x));
+    if (highest > 0 && at.y == 0 && !back) back = GetTickCount() - clicked;
+    if (at.y != 0) back = 0;
   }
-  // A quarter of a 48-pixel icon, downward from the top edge, and home again within 1.4 s
-  // (and the moment the display server takes).
-  EXPECT_GE(highest, 8);
+  // A quarter of a 48-pixel icon, downward from the top edge, and home again within 1.4 s (and
+  // the moments the display server and the readings take).
+  EXPECT_GE(highest, 7);
   EXPECT_LE(highest, 12);
   EXPECT_EQ(sideways, 0);
   EXPECT_GT(back, 0u) << "the icon never came back";
-  EXPECT_LE(back, 1700u);
+  EXPECT_LE(back, 2000u);
 }
 
 TEST_F(Interaction, AnItemDraggedOffTheDockGoesUpInAPoofWhereItWasDropped) {
   Start(L"HoverFX=0\r\n");
-  HWND icon = Icons()[2];
-  const POINT from = Centre(RectOf(icon));
+  const POINT from = Centre(Icons()[2]);
   MoveTo(from);
   zvtest::PumpMessages(100);
   Xdo(L"mousedown 1");
   for (LONG y = from.y + 10; y <= 400; y += 30) MoveTo(POINT{from.x, y});
   zvtest::PumpMessages(200);
-  const RECT dropped = RectOf(icon);  // the icon hangs at the pointer
+  // The dragged icon hangs at the pointer, in a window of its own above everything.
+  HWND icon = ApartWindow();
+  ASSERT_NE(icon, nullptr) << "the dragged icon shows in no window of its own";
+  EXPECT_TRUE(GetWindowLongPtrW(icon, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  const RECT dropped = RectOf(icon);
   EXPECT_NEAR(Centre(dropped).y, 400, 40);
   // Let go off the dock: until its window goes, the cloud stays where the icon was let go.
   zvtest::ChildProcess up(L"/usr/bin/xdotool", L"mouseup 1", L"");
   int strays = 0;
   EXPECT_TRUE(zvtest::WaitFor(
       [&] {
-        if (!IsWindow(icon)) return true;
+        if (!IsWindow(icon) || !IsWindowVisible(icon)) return true;
         const RECT now = RectOf(icon);
         if (IsWindowVisible(icon) && (std::abs(Centre(now).x - Centre(dropped).x) > 8 ||
                                       std::abs(Centre(now).y - Centre(dropped).y) > 8))
@@ -242,9 +278,9 @@ TEST_F(Interaction, AClickLaunchesTheItemOnceAndAQuitItemEndsTheDock) {
   }
   items += L"0-Arguments=alpha \"b c\"\r\n0-WorkingDirectory=" + folder + L"\r\n0-ShowCmd=2\r\n";
   Start(L"HoverFX=0\r\nIconActivationFX=0\r\n" + items);
-  const std::vector<HWND> icons = Icons();
+  const std::vector<RECT> icons = Icons();
   ASSERT_EQ(icons.size(), 5u);
-  MoveTo(Centre(RectOf(icons[0])));
+  MoveTo(Centre(icons[0]));
   zvtest::PumpMessages(200);
   Xdo(L"click 1");
   std::wstring text;
@@ -269,7 +305,7 @@ TEST_F(Interaction, AClickLaunchesTheItemOnceAndAQuitItemEndsTheDock) {
             CSTR_EQUAL);
   EXPECT_NE(rest.find(L"\n3\n--"), std::wstring::npos) << "not started maximized";
 
-  MoveTo(Centre(RectOf(icons[4])));
+  MoveTo(Centre(icons[4]));
   zvtest::PumpMessages(200);
   Xdo(L"click 1");
   ASSERT_TRUE(dock->WaitPumping(10000)) << "the [Quit] item left the dock running";
@@ -279,9 +315,9 @@ TEST_F(Interaction, AClickLaunchesTheItemOnceAndAQuitItemEndsTheDock) {
 
 TEST_F(Interaction, AWindowOverPartOfTheDockStopsTheZoomThere) {
   Start(L"zOrderMode=1\r\n");
-  const std::vector<HWND> icons = Icons();
-  const RECT covered = RectOf(icons[1]);
-  const POINT open = Centre(RectOf(icons[icons.size() - 2]));
+  const std::vector<RECT> icons = Icons();
+  const RECT covered = icons[1];
+  const POINT open = Centre(icons[icons.size() - 2]);
   // Always on top: Wine lifts a window that hears the pointer above the windows it believes
   // lie over that point, and while an icon grows its place there lags behind the display
   // server's, so a growing icon could pass a normal window; never one on top of all.
@@ -308,8 +344,8 @@ TEST_F(Interaction, WithAutoHideTheDockLeavesTheScreenAndComesBackAtTheEdge) {
   ASSERT_NE(peerWindow, nullptr);
   // Every icon off the top of the screen, or every icon on it.
   auto iconsBelow = [&](LONG y) {
-    for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kIconClass))
-      if (IsWindowVisible(w) && RectOf(w).bottom > y) return true;
+    for (const RECT& r : Icons())
+      if (r.bottom > y) return true;
     return false;
   };
   MoveTo(POINT{middle, 400});
@@ -331,8 +367,8 @@ bool Above(HWND a, HWND b) {
 
 TEST_F(Interaction, ARestingPointerRaisesACoveredDockAndLeavingLowersIt) {
   Start(L"zOrderMode=1\r\nMouseActivate=1\r\nPopupDelay=350\r\nHoverFX=0\r\n");
-  const std::vector<HWND> icons = Icons();
-  const RECT covered = RectOf(icons[2]), open = RectOf(icons[icons.size() - 2]);
+  const std::vector<RECT> icons = Icons();
+  const RECT covered = icons[2], open = icons[icons.size() - 2];
   HWND peerWindow = nullptr;
   auto peer = Peer(covered.left - 60, 0, peerWindow);
   ASSERT_NE(peerWindow, nullptr);
@@ -400,7 +436,7 @@ TEST_F(Interaction, ARightClickOpensTheMenuAndCancelModeEndsIt) {
   const std::wstring section = L"Software\\Zelvane";
   WritePrivateProfileStringW(section.c_str(), L"LockIcons", nullptr, ini.c_str());  // the save writes it again
   ASSERT_FALSE(zvtest::IniValue(ini, section, L"LockIcons").has_value());
-  MoveTo(Centre(RectOf(Icons()[1])));
+  MoveTo(Centre(Icons()[1]));
   zvtest::PumpMessages(200);
   Xdo(L"click 3");
   HWND popup = nullptr;

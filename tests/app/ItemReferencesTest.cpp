@@ -28,12 +28,13 @@ protected:
   static DockOptions Options(const zvtest::RegistrySandbox& sandbox, FrameInput* input) {
     DockOptions o = zvtest::QuietOptions(sandbox);
     o.InputSource = [input] { return *input; };
+    o.TrackMenu = [](HMENU, POINT) { return 0u; };  // the menu a right click opens is closed at once
     return o;
   }
 
   DockItem& FirstIcon() {
     for (auto& item : dock.Items)
-      if (item->Window() && !item->IsSeparator) return *item;
+      if (!item->Temporary && !item->IsSeparator) return *item;
     throw std::logic_error("no icon");
   }
 
@@ -134,28 +135,27 @@ TEST_F(ItemReferences, AWindowItemRemovedByAPostedMessageIsFoundByNoReference) {
   ExpectGone(gone);
 }
 
-// An item that goes up in a poof while its own window handles a message goes once that message
-// has returned, never inside it.
-TEST_F(ItemReferences, AnItemThrownOffTheDockGoesAfterItsWindowsMessage) {
+// An item that goes up in a poof at the release of a press goes once that message has returned
+// and its cloud has played, never inside the message.
+TEST_F(ItemReferences, AnItemThrownOffTheDockGoesAfterTheReleasesMessage) {
   DockItem& icon = FirstIcon();
-  HWND window = icon.Window();
-  const POINT centre = Centre(icon);
-  const LPARAM at = MAKELPARAM(5, 5);
-  input.Pointer = centre;
-  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  HWND main = dock.MainWindow();
+  input.Pointer = Centre(icon);
+  SendMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, 0);
   ASSERT_TRUE(dock.Drag.ButtonDown);
   ASSERT_TRUE(dock.Drag.PressedItem.Is(icon));
   // As the drag would have it: the item out of the list, the pointer away from the dock.
   dock.Drag.Dragging = true;
-  dock.Drag.DraggedItem = TakeItem(dock, &icon);
+  dock.Held.Dragged = TakeItem(dock, &icon);
   dock.Pointer.MouseOver = false;
   const long live = DockItem::LiveCount();
-  SendMessageW(window, WM_LBUTTONUP, 0, at);
-  EXPECT_EQ(DockItem::LiveCount(), live) << "still alive while its window's message runs";
+  SendMessageW(main, WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(DockItem::LiveCount(), live) << "still alive while its cloud plays";
+  EXPECT_EQ(dock.Poofing.size(), 1u);
   input.Now += 400;  // the poof's cloud has played
   zvtest::PumpMessages(200);
   EXPECT_EQ(DockItem::LiveCount(), live - 1);
-  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(dock.Poofing.empty());
   EXPECT_EQ(Resolve(dock, dock.Drag.PressedItem), nullptr);
 }
 

@@ -5,6 +5,7 @@
 // from another process.)
 #include "base/Names.h"
 #include "support/ConfigSupport.h"
+#include "support/Accessibility.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 
@@ -20,12 +21,8 @@
 namespace {
 
 constexpr UINT kMinimizeByShow = WM_APP + 1, kMinimizeBySysCommand = WM_APP + 2;
-
-LONG LeftOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r.left;
-}
+// The title of the fixture's "plain" window, which its window item takes.
+constexpr const wchar_t* kPeerTitle = L"zv peer plain";
 
 class MinimizeProgram : public ::testing::Test {
 protected:
@@ -34,7 +31,7 @@ protected:
     ASSERT_TRUE(dock->Started());
     main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && ItemWindows().size() >= 5; }, 15000));
+    ASSERT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && Titles().size() >= 5; }, 15000));
     ASSERT_TRUE(zvtest::WaitFor([&] { return GetPropW(main, kPropManageWindows) != nullptr; }, 5000));
     zvtest::PumpMessages(300);
   }
@@ -44,10 +41,10 @@ protected:
       dock->WaitPumping(15000);
     }
   }
-  std::vector<HWND> ItemWindows() const {
-    std::vector<HWND> all;
-    for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kIconClass))
-      if (IsWindowVisible(w)) all.push_back(w);
+  // The dock's items in order, as assistive technology reads them.
+  std::vector<std::wstring> Titles() const {
+    std::vector<std::wstring> all;
+    for (const zvtest::AccessibleItem& item : zvtest::AccessibleItems(main)) all.push_back(item.Name);
     return all;
   }
   HWND Peer(int x) {
@@ -57,20 +54,18 @@ protected:
     zvtest::PumpMessages(300);
     return w;
   }
-  // Asks the window to minimize itself; the item window the dock made for it.
-  HWND TakenIn(HWND window, UINT how) {
-    const std::vector<HWND> before = ItemWindows();
+  // Asks the window to minimize itself; true when the dock took it in as its last item.
+  bool TakenIn(HWND window, UINT how) {
+    const size_t before = Titles().size();
     PostMessageW(window, how, 0, 0);
-    HWND made = nullptr;
-    zvtest::WaitFor(
+    const bool taken = zvtest::WaitFor(
         [&] {
-          for (HWND w : ItemWindows())
-            if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
-          return made && IsIconic(window) && GetPropW(window, kPropHasMin);
+          const std::vector<std::wstring> now = Titles();
+          return now.size() == before + 1 && now.back() == kPeerTitle && IsIconic(window) && GetPropW(window, kPropHasMin);
         },
         8000);
     zvtest::PumpMessages(500);  // its flight ends
-    return made;
+    return taken;
   }
   std::vector<std::wstring> StoredTitles() const {
     std::vector<std::wstring> titles;
@@ -94,20 +89,17 @@ TEST_F(MinimizeProgram, WindowsComeInAtTheBackNeverSavedGoBackAtQuitAndAfterAKil
   const HWND first = Peer(300), second = Peer(700);
   ASSERT_TRUE(first && second);
 
-  const HWND firstItem = TakenIn(first, kMinimizeByShow);
-  ASSERT_NE(firstItem, nullptr) << "no item for a window minimized by ShowWindow";
-  const HWND secondItem = TakenIn(second, kMinimizeBySysCommand);
-  ASSERT_NE(secondItem, nullptr) << "no item for a window minimized by WM_SYSCOMMAND";
+  ASSERT_TRUE(TakenIn(first, kMinimizeByShow)) << "no item for a window minimized by ShowWindow";
+  ASSERT_TRUE(TakenIn(second, kMinimizeBySysCommand)) << "no item for a window minimized by WM_SYSCOMMAND";
   for (HWND w : {first, second}) {
     EXPECT_TRUE(IsIconic(w));
     EXPECT_TRUE(GetPropW(w, kPropHasMin));
   }
-  // At the back of the dock (on its default bottom edge: furthest right), the newer one last.
-  std::vector<HWND> row = ItemWindows();
-  std::sort(row.begin(), row.end(), [](HWND a, HWND b) { return LeftOf(a) < LeftOf(b); });
+  // Both at the back of the dock.
+  const std::vector<std::wstring> row = Titles();
   ASSERT_GE(row.size(), 2u);
-  EXPECT_EQ(row[row.size() - 1], secondItem);
-  EXPECT_EQ(row[row.size() - 2], firstItem);
+  EXPECT_EQ(row[row.size() - 1], kPeerTitle);
+  EXPECT_EQ(row[row.size() - 2], kPeerTitle);
 
   // Quitting gives both back; neither was stored.
   PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
@@ -118,12 +110,12 @@ TEST_F(MinimizeProgram, WindowsComeInAtTheBackNeverSavedGoBackAtQuitAndAfterAKil
   }
   const std::vector<std::wstring> titles = StoredTitles();
   EXPECT_FALSE(titles.empty());
-  EXPECT_EQ(std::count(titles.begin(), titles.end(), L"zv peer plain"), 0);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), kPeerTitle), 0);
 
   // A dock killed with a window inside: the window stays minimized and marked until the next
   // start gives it back.
   Start();
-  ASSERT_NE(TakenIn(first, kMinimizeByShow), nullptr);
+  ASSERT_TRUE(TakenIn(first, kMinimizeByShow));
   ASSERT_TRUE(TerminateProcess(dock->Handle(), 9));
   ASSERT_TRUE(dock->WaitPumping(5000));
   zvtest::PumpMessages(300);

@@ -12,6 +12,7 @@
 #include "config/Language.h"
 #include "frame/Frame.h"
 #include "geometry/DrawValues.h"
+#include "output/ItemPicture.h"
 #include "geometry/Placement.h"
 #include "items/ItemList.h"
 #include "menu/MenuModel.h"
@@ -232,17 +233,16 @@ TEST_F(MinimizeToDock, WindowsMinimizedByShowWindowAndBySysCommandComeInAtTheBac
   EXPECT_TRUE(Near(PixelAt(a->IconImage, 20, 40), kPeerLeft)) << std::hex << PixelAt(a->IconImage, 20, 40);
   EXPECT_TRUE(Near(PixelAt(a->IconImage, 80, 40), kPeerRight)) << std::hex << PixelAt(a->IconImage, 80, 40);
   EXPECT_TRUE(a->OverlayImage.IsValid()) << "no corner icon";
-  // ... and so does the item window's composed picture, with the corner icon in its corner.
-  dock->Frame.Stats.KeepPictures = true;
-  ASSERT_TRUE(DrawItemWindow(*dock, *a, Force::Yes));
-  const SIZE size = dock->Frame.Stats.LastPushSize;
-  const std::vector<uint32_t>& pixels = dock->Frame.Stats.LastPicture;
+  // ... and so does the item's composed picture, with the corner icon in its corner.
+  const ItemPicture* picture = PictureOf(*dock, *a, DecideItemDraw(*dock, *a, FrameFacts{}), true);
+  ASSERT_NE(picture, nullptr);
+  const SIZE size{picture->Width, picture->Height};
+  const std::vector<uint32_t>& pixels = picture->Pixels;
   ASSERT_EQ(pixels.size(), static_cast<size_t>(size.cx * size.cy));
   auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * size.cx + x]; };
   EXPECT_TRUE(Near(at(size.cx / 5, size.cy / 2), kPeerLeft)) << std::hex << at(size.cx / 5, size.cy / 2);
   EXPECT_TRUE(Near(at(size.cx * 3 / 5, size.cy / 4), kPeerRight)) << std::hex << at(size.cx * 3 / 5, size.cy / 4);
   EXPECT_FALSE(Near(at(size.cx - 3, size.cy - 3), kPeerRight, 4)) << "no corner icon over the picture";
-  dock->Frame.Stats.KeepPictures = false;
 
   // Window items are never saved.
   SaveSettings(*dock);

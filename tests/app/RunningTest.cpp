@@ -9,7 +9,9 @@
 #include "frame/Frame.h"
 #include "items/ItemList.h"
 #include "support/ConfigSupport.h"
+#include "support/Accessibility.h"
 #include "support/Process.h"
+#include "support/ScreenPixels.h"
 #include "support/Runner.h"
 #include "support/TestSupport.h"
 #include "windows/Running.h"
@@ -230,7 +232,7 @@ protected:
   HWND main = nullptr;
 };
 
-TEST_F(RunningProgram, TheLaunchersWindowGrowsByTheIndicatorWhileItsProgramRuns) {
+TEST_F(RunningProgram, TheLauncherShowsTheIndicatorWhileItsProgramRuns) {
   std::wstring items = L"[Software\\Zelvane\\Icons]\r\ncount=3\r\n";
   const std::wstring commands[] = {runnerFolder.exe, L"C:\\none\\a.exe", L"C:\\none\\b.exe"};
   for (int i = 0; i < 3; ++i) {
@@ -243,49 +245,39 @@ TEST_F(RunningProgram, TheLaunchersWindowGrowsByTheIndicatorWhileItsProgramRuns)
   ASSERT_TRUE(dock->Started());
   main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
   ASSERT_NE(main, nullptr);
-  auto icons = [&] {
-    std::vector<HWND> shown;
-    for (HWND w : zvtest::WindowsOfProcess(dock->Id(), kIconClass))
-      if (IsWindowVisible(w)) shown.push_back(w);
-    std::sort(shown.begin(), shown.end(), [](HWND a, HWND b) {
-      RECT ra{}, rb{};
-      GetWindowRect(a, &ra);
-      GetWindowRect(b, &rb);
-      return ra.left < rb.left;
-    });
-    return shown;
+  // The launchers' places as assistive technology reads them, and what the screen shows just
+  // below the first one: on the bottom edge the indicator's pad reaches 5 pixels further down.
+  auto places = [&] {
+    std::vector<RECT> out;
+    for (const zvtest::AccessibleItem& item : zvtest::AccessibleItems(main)) out.push_back(item.Location);
+    return out;
   };
-  ASSERT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && icons().size() >= 3; }, 15000));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && places().size() >= 3; }, 15000));
   zvtest::PumpMessages(1500);
-  const HWND launcher = icons().front(), other = icons()[1];
-  RECT rest{}, otherRest{};
-  GetWindowRect(launcher, &rest);
-  GetWindowRect(other, &otherRest);
+  const RECT rest = places().front(), otherRest = places()[1];
   ASSERT_EQ(rest.bottom - rest.top, otherRest.bottom - otherRest.top);
-  auto height = [&] {
-    RECT r{};
-    GetWindowRect(launcher, &r);
-    return r.bottom - r.top;
+  auto padOf = [&](const RECT& icon) {
+    const RECT pad{icon.left, icon.bottom - 2, icon.right, icon.bottom + 5};
+    return zvtest::WindowPixels(main, &pad).Data;
   };
+  const std::vector<uint32_t> plain = padOf(rest), otherPlain = padOf(otherRest);
+  ASSERT_FALSE(plain.empty()) << "the dock's window could not be read from the display server";
+  auto marked = [&] { return padOf(rest) != plain; };
 
   const DWORD started = GetTickCount();
   auto runner = std::make_unique<zvtest::Runner>(runnerFolder.exe);
-  ASSERT_TRUE(zvtest::WaitFor([&] { return height() == rest.bottom - rest.top + 5; }, 3000)) << height();
+  ASSERT_TRUE(zvtest::WaitFor(marked, 3000)) << "no indicator";
   const DWORD grew = GetTickCount() - started;
-  EXPECT_LE(grew, 1000u);
-  RECT running{};
-  GetWindowRect(launcher, &running);
-  // The dock stands on the bottom edge: the window reaches 5 pixels further down, the icon stays.
-  EXPECT_EQ(running.top, rest.top);
-  EXPECT_EQ(running.bottom, rest.bottom + 5);
-  RECT otherNow{};
-  GetWindowRect(other, &otherNow);
-  EXPECT_EQ(otherNow.bottom - otherNow.top, otherRest.bottom - otherRest.top);
+  EXPECT_LE(grew, 1500u);
+  // The icon stays where it was; the other launcher shows nothing new.
+  const RECT running = places().front();
+  EXPECT_TRUE(EqualRect(&running, &rest));
+  EXPECT_EQ(padOf(otherRest), otherPlain);
 
   runner.reset();
   const DWORD ended = GetTickCount();
-  ASSERT_TRUE(zvtest::WaitFor([&] { return height() == rest.bottom - rest.top; }, 3000)) << height();
-  EXPECT_LE(GetTickCount() - ended, 1000u);
+  ASSERT_TRUE(zvtest::WaitFor([&] { return !marked(); }, 3000)) << "the indicator stayed";
+  EXPECT_LE(GetTickCount() - ended, 1500u);
   std::printf("indicator shown %lu ms after the start, gone %lu ms after the end\n", static_cast<unsigned long>(grew),
               static_cast<unsigned long>(GetTickCount() - ended));
 }

@@ -3,7 +3,9 @@
 // real windows, the hand-off received by another process.
 #include "app/Dock.h"
 #include "base/Names.h"
+#include "app/Commands.h"
 #include "effects/Effects.h"
+#include "frame/Frame.h"
 #include "geometry/DrawValues.h"
 #include "items/ItemList.h"
 #include "support/Process.h"
@@ -48,10 +50,10 @@ protected:
   void ZoomUntil(uint32_t ms) {
     while (input.Now + 16 < 1000 + ms) {
       At(input.Now - 1000 + 16);
-      StepZoomTransition(*dock);
+      StepZoomTransition(*dock, dock->Pointer.MouseOver);
     }
     At(ms);
-    StepZoomTransition(*dock);
+    StepZoomTransition(*dock, dock->Pointer.MouseOver);
   }
   float Zoom() const { return dock->Zoom.ZoomSize; }
 
@@ -77,8 +79,8 @@ TEST_F(EffectsModel, TheZoomSwellsAndFadesInZoomTicks) {
     dock->ZoomFX = ZoomTransition{};
     At(0);
     dock->Pointer.MouseOver = true;
-    ASSERT_TRUE(StartZoomTimer(*dock));
-    EXPECT_FALSE(StartZoomTimer(*dock)) << "a running transition starts again";
+    ASSERT_TRUE(StartZoomTransition(*dock));
+    EXPECT_FALSE(StartZoomTransition(*dock)) << "a running transition starts again";
     for (int i = 0; i < 4; ++i) {
       const Step& s = steps[i];
       SCOPED_TRACE(testing::Message() << "at " << s.at << " ms, over " << s.over);
@@ -92,16 +94,16 @@ TEST_F(EffectsModel, TheZoomSwellsAndFadesInZoomTicks) {
   dock->ZoomFX = ZoomTransition{};
   At(0);
   dock->Pointer.MouseOver = true;
-  StartZoomTimer(*dock);
+  StartZoomTransition(*dock);
   At(150);
-  StepZoomTransition(*dock);
+  StepZoomTransition(*dock, dock->Pointer.MouseOver);
   EXPECT_NEAR(Zoom(), 48 + 0.75f * 64, 0.01f);
 }
 
 TEST_F(EffectsModel, AHoverEffectChangedDuringTheZoomTurnsIt) {
   At(0);
   dock->Pointer.MouseOver = true;
-  StartZoomTimer(*dock);
+  StartZoomTransition(*dock);
   ZoomUntil(100);
   ASSERT_NEAR(Zoom(), 80, 0.01f);
   ChangeHoverFX(*dock, HoverNone);  // the transition runs on, now toward rest
@@ -270,7 +272,7 @@ protected:
   }
   DockItem* FirstIcon() {
     for (auto& item : dock.Items)
-      if (item->Window() && !item->IsSeparator && !item->Temporary) return item.get();
+      if (!item->IsSeparator && !item->Temporary) return item.get();
     return nullptr;
   }
   FrameInput input{.Now = 5000};
@@ -279,30 +281,35 @@ protected:
   Dock dock{Options(sandbox, &input)};
 };
 
-TEST_F(EffectsOnWindows, APoofedItemGoesAfterItsLastTickNotDuringIt) {
+TEST_F(EffectsOnWindows, APoofedItemGoesAfterItsLastFrameNotDuringIt) {
   dock.PoofImage.Attach(new Gdiplus::Bitmap(640, 128, PixelFormat32bppARGB));
   DockItem* icon = FirstIcon();
   ASSERT_NE(icon, nullptr);
   const uint64_t before = DockItem::LiveCount();
   std::unique_ptr<DockItem> thrown = TakeItem(dock, icon);
-  HWND window = thrown->Window();
   StartPoof(dock, std::move(thrown));
   ASSERT_TRUE(icon->Poofing);
-  EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  // A timer of another kind (a docklet's own) on the same window changes nothing.
-  SendMessageW(window, WM_TIMER, 77, 0);
+  EXPECT_TRUE(Animating(dock)) << "the heartbeat plays it";
+  // The cloud plays in the item's own window, above every window.
   input.Now += 100;
-  SendMessageW(window, WM_TIMER, TimerPoof, 0);
+  dock.CaptureInput();
+  RunFrame(dock, {.Draw = true});
+  HWND window = icon->Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_TRUE(icon->Poofing);
   input.Now += 200;  // 300 ms: the last frame is drawn, the cloud is over
-  SendMessageW(window, WM_TIMER, TimerPoof, 0);
+  dock.CaptureInput();
+  RunFrame(dock, {.Draw = true});
   EXPECT_FALSE(icon->Poofing);
-  EXPECT_TRUE(IsWindow(window));
-  input.Now += 16;  // the next tick hands the item on; it goes once that message has returned
-  SendMessageW(window, WM_TIMER, TimerPoof, 0);
-  EXPECT_TRUE(IsWindow(window)) << "destroyed inside its own timer message";
+  EXPECT_TRUE(IsWindowVisible(window)) << "its last frame stays on the screen for a refresh";
+  input.Now += 16;  // the next frame hands the item on; it goes once no message is being handled
+  dock.CaptureInput();
+  RunFrame(dock, {.Draw = true});
+  EXPECT_FALSE(IsWindowVisible(window));
   EXPECT_EQ(DockItem::LiveCount(), before);
-  zvtest::PumpMessages(100);
+  RunFollowUps(dock);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(DockItem::LiveCount(), before - 1);
 }

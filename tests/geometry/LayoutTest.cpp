@@ -2,6 +2,7 @@
 // pass, eased moves driven millisecond by millisecond, fly-ins, removals, extents, icon size.
 #include "app/Dock.h"
 #include "geometry/Layout.h"
+#include "pointer/Pointer.h"
 #include "items/ItemList.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ protected:
     dock->Input = input;
     LayoutSlots(*dock, SlotMoves::Animate);
     const bool moving = AdvanceMoves(*dock, input);
-    ComputeZoom(*dock);
+    ComputeZoom(*dock, FactsOf(*dock));
     return moving;
   }
   void PointAt(float x, float y) {
@@ -156,7 +157,7 @@ TEST_F(LayoutModel, ZoomProfileIsAHalfSineOrAPlateau) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "fx " << c.fx << " d " << c.d);
     dock->Settings.HoverFX = c.fx;
-    ComputeZoom(*dock);  // sets the span and the amplitude
+    ComputeZoom(*dock, FactsOf(*dock));  // sets the span and the amplitude
     ASSERT_FLOAT_EQ(dock->Zoom.ZoomSpan, 192);
     ASSERT_FLOAT_EQ(dock->Zoom.ZoomAmplitude, 64);
     EXPECT_NEAR(ZoomBump(*dock, 700 + c.d, 700), c.expected, 0.01);
@@ -394,7 +395,7 @@ TEST_F(LayoutModel, AutoHideSlidesOffTheScreenEdge) {
     dock->Settings.Side = c.side;
     dock->Slide.HideOffset = c.offset;
     dock->ModalCount = c.modal;
-    const POINT s = HideShift(*dock);
+    const POINT s = HideShift(*dock, FactsOf(*dock).HideOffset);
     EXPECT_EQ(s.x, c.shift.x);
     EXPECT_EQ(s.y, c.shift.y);
     LayoutSlots(*dock, SlotMoves::Jump);

@@ -61,8 +61,9 @@ TEST(MonitorMenu, ListsBothMonitorsChecksTheCurrentOneAndMovesTheDock) {
   EXPECT_TRUE(monitors[1].checked);
   EXPECT_FALSE(monitors[2].checked);
   EXPECT_EQ(dock.CurrentMonitor, 1);
+  // The frame that shows it there comes with the message loop.
   RECT placed{};
-  GetWindowRect(dock.MainWindow(), &placed);
+  zvtest::WaitFor([&] { return GetWindowRect(dock.MainWindow(), &placed) && placed.left >= 1600; }, 2000);
   EXPECT_GE(placed.left, 1600) << "the dock stayed on the first monitor";
 
   answer = 0;

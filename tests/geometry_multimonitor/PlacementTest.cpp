@@ -7,6 +7,7 @@
 #include "geometry/Layout.h"
 #include "geometry/Placement.h"
 #include "output/Stacking.h"
+#include "pointer/Pointer.h"
 #include "support/ConfigSupport.h"
 #include "support/TestSupport.h"
 
@@ -180,12 +181,26 @@ struct Foreign {
 
 class ZOrder : public Placement {
 protected:
-  // The dock's windows as they must stand, from the top: the label, the icons from the last
-  // to the first, the background.
+  // Two items show their pictures apart from the row, in windows of their own (as flights do).
+  void SetUp() override {
+    Placement::SetUp();
+    ShowTwoApart();
+  }
+  void ShowTwoApart() {
+    for (size_t i : {2u, 4u}) {
+      DockItem& item = *dock->Items[i];
+      ASSERT_TRUE(item.EnsureWindow());
+      RaiseApart(*dock, item.Window(), false);
+      ShowWindow(item.Window(), SW_SHOWNOACTIVATE);
+    }
+  }
+
+  // The dock's windows as they must stand, from the top: the label, the items' windows shown
+  // apart from the row from the last to the first, the row.
   std::vector<HWND> DockGroup() const {
     std::vector<HWND> group{dock->Title.get()};
     for (auto it = dock->Items.rbegin(); it != dock->Items.rend(); ++it)
-      if ((*it)->Window()) group.push_back((*it)->Window());
+      if ((*it)->Window() && IsWindowVisible((*it)->Window())) group.push_back((*it)->Window());
     group.push_back(dock->MainWindow());
     return group;
   }
@@ -207,7 +222,7 @@ TEST_F(ZOrder, EachModeStacksTheRealWindows) {
   for (int mode : {zTop, zNormal, zBottom, zTop, zBottom, zNormal}) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
     SetWindowPos(other.window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-    ApplyZOrder(*dock, mode, Setting::Store);
+    ApplyZOrder(*dock, mode, Setting::Store, FactsOf(*dock));
     EXPECT_EQ(dock->Settings.zOrderMode, mode);
     EXPECT_EQ(dock->EffectiveZ, mode);
     const std::vector<HWND> stack = Stack();
@@ -236,7 +251,7 @@ TEST_F(ZOrder, AStartedDockStandsTogetherInItsOrderAtTheStoredLevel) {
     dock.reset();
     zvtest::RegSetText(sandbox.prefix + L"Software\\Zelvane", L"zOrderMode", std::to_wstring(mode));
     dock = std::make_unique<Dock>(zvtest::QuietOptions(sandbox));
-    ASSERT_GE(DockGroup().size(), 4u);
+    ASSERT_GE(DockGroup().size(), 2u);  // the row and its label
     EXPECT_EQ(dock->EffectiveZ, mode);
     GroupAt(Stack());
     for (HWND w : DockGroup()) EXPECT_EQ(Topmost(w), mode == zTop);
@@ -247,14 +262,14 @@ TEST_F(ZOrder, RestackAndLowerKeepTheGroupTogether) {
   Foreign other(false);
   for (int mode : {zTop, zNormal}) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
-    ApplyZOrder(*dock, mode, Setting::Store);
+    ApplyZOrder(*dock, mode, Setting::Store, FactsOf(*dock));
     DockItem& item = *dock->Items[2];
     // In "zTop" a window made after the last restack starts at the normal level; in "zNormal"
     // a dragged icon was lifted over everything.
     SetWindowPos(item.Window(), mode == zTop ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     SetWindowPos(other.window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-    LowerItemWindow(*dock, &item);
+    RaiseApart(*dock, item.Window(), false);
     EXPECT_EQ(Topmost(item.Window()), mode == zTop);
     if (mode == zTop) {
       const std::vector<HWND> stack = Stack();
@@ -269,7 +284,7 @@ TEST_F(ZOrder, RestackAndLowerKeepTheGroupTogether) {
 
 TEST_F(ZOrder, FullScreenProgramKeepsAHoverFromRaisingTheDock) {
   SetMonitor(*dock, 0, Setting::Store, Redraw::No);
-  ApplyZOrder(*dock, zNormal, Setting::Store);
+  ApplyZOrder(*dock, zNormal, Setting::Store, FactsOf(*dock));
   Foreign fullscreen(false, kFirst);
   Foreign framed(false, kFirst, WS_OVERLAPPEDWINDOW);
   Foreign small(false);
@@ -286,10 +301,10 @@ TEST_F(ZOrder, FullScreenProgramKeepsAHoverFromRaisingTheDock) {
 
   SetForegroundWindow(fullscreen.window);
   ASSERT_EQ(GetForegroundWindow(), fullscreen.window);
-  ApplyZOrder(*dock, zTop, Setting::ForNow);  // a hover: nothing happens
+  ApplyZOrder(*dock, zTop, Setting::ForNow, FactsOf(*dock));  // a hover: nothing happens
   EXPECT_EQ(dock->EffectiveZ, zNormal);
   EXPECT_FALSE(Topmost(dock->MainWindow()));
-  ApplyZOrder(*dock, zTop, Setting::Store);  // an explicit choice still raises the dock
+  ApplyZOrder(*dock, zTop, Setting::Store, FactsOf(*dock));  // an explicit choice still raises the dock
   EXPECT_EQ(dock->EffectiveZ, zTop);
   const std::vector<HWND> stack = Stack();
   EXPECT_LT(GroupAt(stack), IndexIn(stack, fullscreen.window));

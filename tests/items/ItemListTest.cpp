@@ -104,8 +104,7 @@ TEST_P(ItemListInsert, PutsTheItemWhereTheModeSays) {
   dock->Input.Pointer = c.pointer;
   auto item = Make(L"X");
   item->RememberedPosition = c.rememberedPosition;
-  HWND window = item->Window();
-  ASSERT_TRUE(IsWindow(window));
+  const long live = DockItem::LiveCount();
 
   const bool placed = AddItem(*dock, std::move(item), static_cast<AddMode>(c.mode), Save::No);
 
@@ -113,10 +112,10 @@ TEST_P(ItemListInsert, PutsTheItemWhereTheModeSays) {
     EXPECT_TRUE(placed);
     EXPECT_EQ(Order(), c.expected);
   } else {
-    // What cannot be placed is gone: not in the list, its window destroyed.
+    // What cannot be placed is gone: not in the list, the record destroyed.
     EXPECT_FALSE(placed);
     EXPECT_EQ(Order(), L"|ABC|");
-    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(DockItem::LiveCount(), live - 1);
   }
 }
 
@@ -141,7 +140,7 @@ TEST_F(ItemListTest, NearestItemOnVerticalDocksLooksAlongY) {
 TEST_F(ItemListTest, UnlinkKeepsTheItemAliveAndTheListNeverEmpty) {
   std::unique_ptr<DockItem> b = UnlinkItem(*dock, Find(L"B"));
   ASSERT_TRUE(b);
-  EXPECT_TRUE(IsWindow(b->Window()));
+  EXPECT_EQ(b->Title, L"B");
   EXPECT_EQ(Order(), L"|AC|");
   EXPECT_EQ(UnlinkItem(*dock, b.get()), nullptr);  // not in the list any more
 
@@ -192,11 +191,25 @@ TEST_F(ItemListTest, PositionsCountEndCapsFromZero) {
   EXPECT_EQ(IndexOf(*dock, &outsider), 5);  // absent: the entry count
 }
 
-TEST_F(ItemListTest, SeparatorsLetThePointerThrough) {
-  auto separator = CreateSpecialItem(*dock, {.Separator = true});
-  ASSERT_TRUE(separator->Window());
-  EXPECT_TRUE(GetWindowLongPtrW(separator->Window(), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
-  EXPECT_FALSE(GetWindowLongPtrW(Find(L"A")->Window(), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
+TEST_F(ItemListTest, OnlyDockletsAndWindowItemsHaveWindowsOfTheirOwn) {
+  // The row is drawn in the dock window: a launcher or a separator has no window until its
+  // picture leaves the row; a docklet and a window item have one from the start.
+  EXPECT_EQ(Find(L"A")->Window(), nullptr);
+  EXPECT_EQ(CreateSpecialItem(*dock, {.Separator = true})->Window(), nullptr);
+  auto docklet = CreateSpecialItem(*dock, {.DockletFile = L"Docklets\\Some\\Some.dll"});
+  EXPECT_TRUE(IsWindow(docklet->Window()));
+  EXPECT_FALSE(IsWindowVisible(docklet->Window()));
+  auto windowItem = std::make_unique<DockItem>(*dock, ItemFields{.Image = kWindowImage, .Title = L"W"});
+  EXPECT_TRUE(IsWindow(windowItem->Window()));
+  // A launcher's window, made for a flight, goes when the flight ends; a docklet keeps its own.
+  DockItem& a = *Find(L"A");
+  ASSERT_TRUE(a.EnsureWindow());
+  HWND flight = a.Window();
+  a.ReleaseWindow();
+  EXPECT_FALSE(IsWindow(flight));
+  HWND own = docklet->Window();
+  docklet->ReleaseWindow();
+  EXPECT_EQ(docklet->Window(), own);
 }
 
 TEST_F(ItemListTest, RecycleBinCommandBecomesTheBinsShellPath) {
@@ -240,7 +253,6 @@ TEST(DefaultItems, AFirstStartBuildsTheSetInOrder) {
     const DockItem& item = *dock.Items[i + 1];
     EXPECT_EQ(item.FileName, images[i]) << "entry " << i + 1;
     EXPECT_EQ(item.IsSeparator, images[i].empty()) << "entry " << i + 1;
-    EXPECT_NE(item.Window(), nullptr);
   }
   const size_t web = images.size() - (SpecialFolderExists(CSIDL_BITBUCKET) ? 4 : 3);
   EXPECT_EQ(dock.Items[web + 1]->Title, L"Velmora Software");

@@ -313,14 +313,14 @@ TEST_F(ItemStorage, AQuitDuringALongLoadEndsAtOnceAndKeepsTheStoredList) {
   const std::vector<std::wstring> before = iconsSection();
   ASSERT_EQ(before.size(), static_cast<size_t>(kStored) * 2 + 1);
 
-  // Once twenty icons exist, another thread posts the quit command to the dock's window.
+  // Once twenty items exist, another thread posts the quit command to the dock's window.
   std::atomic<bool> stop{false};
   std::atomic<DWORD> askedAt{0};
+  const long itemsBefore = DockItem::LiveCount();
   std::thread asker([&] {
     while (!stop) {
-      const auto icons = zvtest::FindWindows(kIconClass);
       const auto mains = zvtest::FindWindows(kMainClass, kMainTitle);
-      if (icons.size() >= 20 && !mains.empty()) {
+      if (DockItem::LiveCount() - itemsBefore >= 20 && !mains.empty()) {
         askedAt = GetTickCount();
         PostMessageW(mains.front(), WM_COMMAND, CMD_QUIT, 0);
         return;

@@ -2,11 +2,13 @@
 // and the Dock record, which every folder of the dock may read. The order is the README's
 // "Building blocks".
 #include "appearance/ImageLoader.h"
+#include "support/Process.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -122,6 +124,63 @@ TEST(LayerOrder, NoFolderIncludesOneAboveIt) {
   std::string list;
   for (const std::string& line : upward) list += "\n  " + line;
   EXPECT_TRUE(upward.empty()) << "includes that run up the layer order:" << list;
+}
+
+// Below the pointer layer, code decides on the facts handed to it (FrameFacts: the hovered item
+// and side, the pressed and dragged item, the pointer position, the slide offset, an open menu
+// or dialog) and never reads the pointer, drag, slide, menu or dialog state of the dock record.
+constexpr const char* kPointerLayer = "pointer";
+
+std::vector<std::string> PointerStateReads(const std::wstring& path) {
+  std::vector<BYTE> bytes;
+  ReadWholeFile(path, bytes);
+  const std::string text(bytes.begin(), bytes.end());
+  static const std::regex read(
+      R"re(\b(?:dock|Owner|g_Dock|dock_)\s*(?:\.|->)\s*(?:(?:Pointer|Drag|Slide)\b|MenuOpen\b|ModalCount\b|Input\s*\.\s*Pointer\b))re");
+  std::vector<std::string> out;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), read); it != std::sregex_iterator(); ++it)
+    out.push_back(it->str());
+  return out;
+}
+
+TEST(LayerOrder, TheRuleForPointerStateCatchesItsReads) {
+  struct Case {
+    const char* line;
+    bool read;
+  };
+  const Case cases[] = {
+      {"if (dock.Pointer.MouseOver) {", true},   {"dock->Drag.ButtonDown", true},
+      {"Owner->Slide.HideOffset", true},        {"if (dock.MenuOpen)", true},
+      {"dock.ModalCount != 0", true},           {"NearestItem(dock, dock.Input.Pointer, after)", true},
+      {"facts.MenuOpen", false},                {"dock.Input.Now", false},
+      {"dock.Settings.AutoHide", false},        {"item.Pressed", false},
+  };
+  const std::wstring file = zvtest::TempDir() + L"\\zv_layer_case.cpp";
+  for (const Case& c : cases) {
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, c.line, static_cast<DWORD>(strlen(c.line)), &written, nullptr);
+    CloseHandle(h);
+    EXPECT_EQ(!PointerStateReads(file).empty(), c.read) << c.line;
+  }
+  DeleteFileW(file.c_str());
+}
+
+TEST(LayerOrder, NoFolderBelowThePointerReadsThePointersState) {
+  std::vector<std::string> reads;
+  for (const std::string& folder : Names(SourceRoot() + L"\\*", true)) {
+    if (Rank(folder) < 0 || Rank(folder) >= Rank(kPointerLayer)) continue;
+    const std::wstring dir = SourceRoot() + L"\\" + zvtest::Widen(folder);
+    for (const std::string& file : Names(dir + L"\\*", false)) {
+      if (!file.ends_with(".h") && !file.ends_with(".cpp")) continue;
+      for (const std::string& read : PointerStateReads(dir + L"\\" + zvtest::Widen(file)))
+        reads.push_back(folder + "/" + file + ": " + read);
+    }
+  }
+  std::string list;
+  for (const std::string& line : reads) list += "\n  " + line;
+  EXPECT_TRUE(reads.empty()) << "state of the pointer layer read below it (hand it down as FrameFacts):" << list;
 }
 
 }  // namespace

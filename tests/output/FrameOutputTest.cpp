@@ -1,5 +1,6 @@
-// Frames pushed into real layered windows: what is composed and what only moves, the pictures
-// pushed, the label, and windows hidden by failures coming back.
+// Frames pushed into real layered windows: the row's picture composed only where it changed,
+// pictures shown apart in windows of their own, the item pictures themselves, the background,
+// the label, and a dock window hidden by a failure coming back.
 #include "app/Commands.h"
 #include "app/Dock.h"
 #include "appearance/SkinDraw.h"
@@ -7,6 +8,10 @@
 #include "frame/Setters.h"
 #include "items/ItemPictures.h"
 #include "output/FrameOutput.h"
+#include "output/ItemPicture.h"
+#include "output/RowOutput.h"
+#include "pointer/Pointer.h"
+#include "support/DrawCases.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +40,10 @@ RECT WindowRect(HWND w) {
   return r;
 }
 
+std::vector<int> Channels(uint32_t p) {
+  return std::vector<int>{int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+}
+
 // A dock whose time and pointer the test sets, a monitor of its own, and a background that is
 // never empty, with the items in a row along the top edge. The row is only a starting point:
 // once the layout of the dock places items itself the tests read the rectangles it made.
@@ -47,17 +56,12 @@ protected:
     dock.Settings.HoverFX = HoverNone;
     dock.Zoom.BaseIconSize = dock.Zoom.ZoomSize = kIcon;
     dock.Settings.IconMin = kIcon;
-    float x = 100;
-    for (auto& item : dock.Items) {
-      if (item->Temporary) continue;
-      item->DisplayRect = RectF{x, 10, x + kIcon, 10 + kIcon};
-      item->DisplaySize = kIcon;
-      x += kIcon;
-    }
     // Icons are checked pixel by pixel: no skin tile behind them, and counts start here.
     dock.Skin.TileImage.Reset();
     dock.Frame.Stats = FrameStats{};
+    dock.Frame.Stats.Journal = &journal;
   }
+  ~FrameTest() override { dock.Frame.Stats.Journal = nullptr; }
 
   static DockOptions Options(const zvtest::RegistrySandbox& sandbox, FrameInput* input) {
     DockOptions o = zvtest::QuietOptions(sandbox);
@@ -71,19 +75,19 @@ protected:
     dock.Input = input;
     dock.Pointer.PointerPos = p;
     dock.Pointer.MouseOver = dock.Pointer.PrevMouseOver = true;
-    return RunFrame(dock, {.Force = force});
+    return RunFrame(dock, {.Force = force, .Draw = true});
   }
 
   std::vector<DockItem*> Drawable() {
     std::vector<DockItem*> out;
     for (auto& item : dock.Items)
-      if (item->Window()) out.push_back(item.get());
+      if (!item->Temporary) out.push_back(item.get());
     return out;
   }
 
   DockItem* FirstIcon() {
     for (auto& item : dock.Items)
-      if (item->Window() && !item->IsSeparator) return item.get();
+      if (!item->Temporary && !item->IsSeparator) return item.get();
     return nullptr;
   }
 
@@ -92,15 +96,90 @@ protected:
     return POINT{static_cast<LONG>((r.left + r.right) / 2), static_cast<LONG>((r.top + r.bottom) / 2)};
   }
 
+  // Where the last push of the row put the item's picture; empty when it holds none of it.
+  RECT PlaceInRow(const DockItem& item) const {
+    for (auto call = journal.rbegin(); call != journal.rend(); ++call) {
+      if (call->Window != dock.MainWindow() || call->What != ScreenCall::Push) continue;
+      for (const auto& shown : call->Items)
+        if (shown.Item == item.Id) return shown.Place;
+      return RECT{0, 0, 0, 0};
+    }
+    return RECT{0, 0, 0, 0};
+  }
+
   FrameStats& Stats() { return dock.Frame.Stats; }
+  // Counts from zero, the journal kept.
+  void ResetStats() {
+    dock.Frame.Stats = FrameStats{};
+    dock.Frame.Stats.Journal = &journal;
+    journal.clear();
+  }
+
+  // The icon's picture as the frame composes it now (premultiplied, rows top-down).
+  std::vector<uint32_t> Picture(DockItem& icon) {
+    const ItemPicture* p = PictureOf(dock, icon, DecideItemDraw(dock, icon, FrameFacts{}), true);
+    return p ? p->Pixels : std::vector<uint32_t>{};
+  }
 
   FrameInput input;
   zvtest::RegistrySandbox sandbox;
   zvtest::ProgramFolder folder;
+  std::vector<ScreenCall> journal;
   Dock dock{Options(sandbox, &input)};
 };
 
-TEST_F(FrameTest, PointerSweepWithoutZoomOnlyMovesWindows) {
+// The decision table of the geometry tests, pushed into real windows: the picture lands where the
+// decision put it, in the row or in the item's own window, with the decided alpha and look.
+TEST_F(FrameTest, EveryCaseOfTheDrawTableReachesTheScreen) {
+  DockItem& item = *FirstIcon();
+  for (const zvtest::DrawCase& c : zvtest::DrawCases()) {
+    SCOPED_TRACE(c.what);
+    dock.Skin.SeparatorImage.Reset();
+    const FrameFacts facts = zvtest::Arrange(dock, item, c);
+    // An opaque white icon: what the screen shows is its alpha and its shade.
+    item.DisplayImage.Attach(Solid(48, 48, Gdiplus::Color(255, 255, 255, 255)));
+    item.IconImage.Reset();
+    const ItemDrawValue v = DecideItemDraw(dock, item, facts);
+    ASSERT_EQ(v.Where, c.where);
+    const RECT want = v.Place();
+    // Inside the icon, away from the running indicator on the screen-edge side.
+    const RECT icon{want.left + v.Icon.left, want.top + v.Icon.top, want.left + v.Icon.right, want.top + v.Icon.bottom};
+    POINT probe{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2};
+    switch (c.side) {
+      case SideTop: probe.y = icon.bottom - 8; break;
+      case SideBottom: probe.y = icon.top + 8; break;
+      case SideLeft: probe.x = icon.right - 8; break;
+      default: probe.x = icon.left + 8; break;
+    }
+    journal.clear();
+    if (v.Where == Shown::InRow) {
+      ASSERT_TRUE(PushRow(dock, {RowEntry{&item, v}}, RECT{0, 0, 0, 0}, true));
+      const RECT got = PlaceInRow(item);
+      EXPECT_TRUE(EqualRect(&got, &want)) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+      const RECT window = RowWindowRect(dock.Frame);
+      RECT inside;
+      EXPECT_TRUE(IntersectRect(&inside, &window, &want) && EqualRect(&inside, &want)) << "the whole picture on the window";
+      if (!c.separator && !c.poofing) {
+        const std::vector<int> px = Channels(RowPixelAt(dock.Frame, probe));
+        EXPECT_NEAR(px[0], c.alpha, 1);
+        EXPECT_NEAR(px[1], c.pressed ? c.alpha * 3 / 4 : c.alpha, 2);
+      }
+    } else {
+      ASSERT_TRUE(DrawApart(dock, item, v, true));
+      const RECT got = WindowRect(item.Window());
+      EXPECT_TRUE(EqualRect(&got, &want)) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+      EXPECT_TRUE(IsWindowVisible(item.Window()));
+      EXPECT_EQ(Stats().LastPushWindow, item.Window());
+      EXPECT_EQ(Stats().LastPushAlpha, c.alpha);
+      EndApart(dock, item);
+      EXPECT_EQ(item.Window(), nullptr) << "an icon of the row lets its window go";
+    }
+  }
+}
+
+// With "HoverFX" "None" a pointer crossing the dock changes no picture: the row is neither
+// composed nor pushed, only the label changes with the hovered icon.
+TEST_F(FrameTest, PointerSweepWithoutZoomPushesOnlyTheLabel) {
   ASSERT_GE(Drawable().size(), 3u);
   FrameAt(POINT{0, 0}, true);
   ASSERT_TRUE(IsWindowVisible(dock.MainWindow()));
@@ -109,11 +188,11 @@ TEST_F(FrameTest, PointerSweepWithoutZoomOnlyMovesWindows) {
   const int y = Centre(*first).y;
   const LONG from = static_cast<LONG>(first->DisplayRect.left), to = static_cast<LONG>(last->DisplayRect.right);
 
-  Stats() = FrameStats{};
-  int frames = 0, labelChanges = 0;
+  ResetStats();
+  int labelChanges = 0;
   const DockBitmap* shown = nullptr;
-  for (LONG x = from; x < to; x += 5, ++frames) {
-    EXPECT_FALSE(FrameAt(POINT{x, y})) << "background recomposed at x " << x;
+  for (LONG x = from; x < to; x += 5) {
+    EXPECT_FALSE(FrameAt(POINT{x, y})) << "row pushed at x " << x;
     const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
     const DockBitmap* label = hovered && hovered->LabelImage.IsValid() ? &hovered->LabelImage : nullptr;
     if (label && label != shown) ++labelChanges;
@@ -121,7 +200,8 @@ TEST_F(FrameTest, PointerSweepWithoutZoomOnlyMovesWindows) {
   }
   EXPECT_EQ(Stats().BackgroundCompositions, 0u);
   EXPECT_EQ(Stats().IconCompositions, 0u);
-  EXPECT_EQ(Stats().IconMoves, static_cast<uint64_t>(frames) * Drawable().size());
+  EXPECT_EQ(Stats().RowPushes, 0u);
+  for (const ScreenCall& call : journal) EXPECT_EQ(call.Window, dock.Title.get());
   EXPECT_GT(labelChanges, 1);
   EXPECT_EQ(Stats().TitleCompositions, static_cast<uint64_t>(labelChanges));
   EXPECT_GT(Stats().TitleMoves, Stats().TitleCompositions);
@@ -131,24 +211,25 @@ TEST_F(FrameTest, PointerSweepWithoutZoomOnlyMovesWindows) {
 TEST_F(FrameTest, BackgroundIsComposedOnlyWhenItsRectangleChanges) {
   EXPECT_TRUE(FrameAt(POINT{0, 0}, true));
   EXPECT_EQ(Stats().BackgroundCompositions, 1u);
-  const RECT placed = WindowRect(dock.MainWindow());
-  EXPECT_TRUE(EqualRect(&placed, &dock.BackgroundRect));
+  const RECT window = WindowRect(dock.MainWindow());
+  RECT both;
+  UnionRect(&both, &window, &dock.BackgroundRect);
+  EXPECT_TRUE(EqualRect(&both, &window)) << "the row's window holds the background";
   EXPECT_FALSE(FrameAt(POINT{0, 0}));
   EXPECT_FALSE(FrameAt(POINT{0, 0}));
   EXPECT_EQ(Stats().BackgroundCompositions, 1u);
 
+  const RECT before = dock.BackgroundRect;
   dock.Skin.OutsideBorder = RECT{6, 6, 6, 6};
   EXPECT_TRUE(FrameAt(POINT{0, 0}));
   EXPECT_EQ(Stats().BackgroundCompositions, 2u);
-  const RECT grown = WindowRect(dock.MainWindow());
-  EXPECT_EQ(grown.right - grown.left, placed.right - placed.left + 4);
+  EXPECT_EQ(dock.BackgroundRect.right - dock.BackgroundRect.left, before.right - before.left + 4);
 }
 
 // The background pushed for the dock equals the skin background drawn straight into its
 // rectangle, whatever its length and on either kind of edge, also after the rectangle moved.
 TEST_F(FrameTest, BackgroundPictureIsTheSkinBackgroundOfItsRectangle) {
   ASSERT_TRUE(dock.Skin.BackgroundImage.IsValid());
-  Stats().KeepPictures = true;
   for (const int side : {SideTop, SideLeft}) {
     dock.Settings.Side = side;
     ReloadSkin(dock);  // each edge has a picture of its own
@@ -161,11 +242,24 @@ TEST_F(FrameTest, BackgroundPictureIsTheSkinBackgroundOfItsRectangle) {
       SCOPED_TRACE(testing::Message() << "side " << side << ", grown by " << grow << ", slid by " << c.slid);
       dock.Skin.OutsideBorder = RECT{4 + grow, 4 + grow / 2, 4, 4 + grow / 3};
       dock.Slide.HideOffset = c.slid;
+      journal.clear();
       ASSERT_TRUE(FrameAt(POINT{0, 0}, true));
       ASSERT_EQ(Stats().LastPushWindow, dock.MainWindow());
       const RECT r = dock.BackgroundRect;
       const int w = r.right - r.left, h = r.bottom - r.top;
-      ASSERT_EQ(Stats().LastPicture.size(), static_cast<size_t>(w) * h);
+      // The row's pixels where no item's picture lies over the background, on the screen.
+      std::vector<RECT> pictures;
+      ASSERT_FALSE(journal.empty());
+      for (const auto& shown : journal.back().Items) pictures.push_back(shown.Place);
+      // Along the dock the row's window ends with the screen: what lies beyond is nowhere.
+      const RECT window = RowWindowRect(dock.Frame);
+      auto covered = [&](int x, int y) {
+        const POINT p{r.left + x, r.top + y};
+        if (!PtInRect(&window, p)) return true;
+        for (const RECT& place : pictures)
+          if (PtInRect(&place, p)) return true;
+        return false;
+      };
       Gdiplus::Bitmap reference(w, h, PixelFormat32bppPARGB);
       {
         Gdiplus::Graphics g(&reference);
@@ -177,12 +271,14 @@ TEST_F(FrameTest, BackgroundPictureIsTheSkinBackgroundOfItsRectangle) {
       }
       Gdiplus::Rect all(0, 0, w, h);
       Gdiplus::BitmapData data{};
+      ASSERT_GT(pictures.size(), 2u);
       ASSERT_EQ(reference.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data), Gdiplus::Ok);
       int differing = 0;
       for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
         for (int x = 0; x < w; ++x) {
-          const uint32_t got = Stats().LastPicture[static_cast<size_t>(y) * w + x], want = row[x];
+          if (covered(x, y)) continue;
+          const uint32_t got = RowPixelAt(dock.Frame, POINT{r.left + x, r.top + y}), want = row[x];
           for (int shift = 0; shift < 32; shift += 8)
             if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > 1) {
               if (++differing <= 3) ADD_FAILURE() << "at " << x << "," << y << std::hex << ": " << got << " for " << want;
@@ -196,11 +292,22 @@ TEST_F(FrameTest, BackgroundPictureIsTheSkinBackgroundOfItsRectangle) {
   }
 }
 
-TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
+// An icon that only moved composes nothing: its picture is reused, and the row is composed again
+// only over the places that changed. A picture whose look changed is composed once.
+TEST_F(FrameTest, OnlyWhatChangedIsComposedAndOnlyWhereItChanged) {
   auto items = Drawable();
   ASSERT_GE(items.size(), 3u);
-  for (DockItem* item : items) DrawItemWindow(dock, *item, Force::Yes);
-  Stats() = FrameStats{};
+  auto push = [&](bool force) {
+    std::vector<RowEntry> row;
+    for (DockItem* item : items) row.push_back(RowEntry{item, DecideItemDraw(dock, *item, FrameFacts{})});
+    return PushRow(dock, row, dock.BackgroundRect, force);
+  };
+  FrameAt(POINT{0, 0}, true);
+  ASSERT_TRUE(push(true));
+  const RECT window = RowWindowRect(dock.Frame);
+  ResetStats();
+  EXPECT_FALSE(push(false)) << "nothing changed";
+  EXPECT_EQ(Stats().RowPushes, 0u);
 
   DockItem& grown = *items[0];
   grown.DisplayRect.right += 12;
@@ -209,144 +316,74 @@ TEST_F(FrameTest, OnlyIconsWhoseSizeOrContentChangedAreComposed) {
   DockItem& moved = *items[1];
   moved.DisplayRect.left += 3;
   moved.DisplayRect.right += 3;
-  for (DockItem* item : items) EXPECT_TRUE(DrawItemWindow(dock, *item, Force::No));
+  EXPECT_TRUE(push(false));
   EXPECT_EQ(Stats().IconCompositions, 1u);
-  EXPECT_EQ(Stats().IconMoves, items.size() - 1);
-  EXPECT_EQ(WindowRect(grown.Window()).bottom - WindowRect(grown.Window()).top, static_cast<LONG>(kIcon) + 12);
-  EXPECT_EQ(WindowRect(moved.Window()).left, static_cast<LONG>(moved.DisplayRect.left));
+  EXPECT_EQ(Stats().RowPushes, 1u);
+  const RECT now = RowWindowRect(dock.Frame);
+  EXPECT_TRUE(EqualRect(&now, &window)) << "the window keeps its rectangle";
+  const uint64_t all = static_cast<uint64_t>(window.right - window.left) * (window.bottom - window.top);
+  EXPECT_LT(Stats().RowPixels, all / 2) << "only the changed part is composed";
+
+  // A picture with the same whole-pixel size and look is the same picture.
+  ResetStats();
+  grown.DisplayRect.right += 0.3f;
+  grown.DisplaySize += 0.3f;
+  push(false);
+  EXPECT_EQ(Stats().IconCompositions, 0u);
 
   // A running flag that changed is new content, shown only while "ShowRunning" is on.
   DockItem& icon = *FirstIcon();
   icon.Running = true;
-  DrawItemWindow(dock, icon, Force::No);
+  dock.Settings.ShowRunning = false;
+  push(false);
+  EXPECT_EQ(Stats().IconCompositions, 0u);
+  dock.Settings.ShowRunning = true;
+  push(false);
   EXPECT_EQ(Stats().IconCompositions, 1u);
-  dock.Settings.ShowRunning = true;
-  DrawItemWindow(dock, icon, Force::No);
-  EXPECT_EQ(Stats().IconCompositions, 2u);
 }
 
-// A size that changed by less than a pixel keeps the picture unless its alpha changes with it.
-TEST_F(FrameTest, SubPixelGrowthOnlyMovesUnlessThePictureChanges) {
-  struct Case {
-    const char* what;
-    float from, to;
-    int opacity;
-    bool composed;
-  };
-  const Case cases[] = {
-      {"same whole-pixel size", 80.2f, 80.7f, 100, false},
-      {"next whole-pixel size", 80.7f, 81.1f, 100, true},
-      {"same size, alpha rises with the zoom", 80.2f, 80.7f, 50, true},
-      {"leaves the resting size", 48.0f, 48.5f, 100, true},
-  };
-  dock.Settings.IconMax = 112;
-  dock.Settings.ZoomOpaque = true;
-  DockItem& icon = *FirstIcon();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    dock.Settings.IconOpacity = c.opacity;
-    auto place = [&](float size) {
-      icon.DisplayRect = RectF{200, 10, 200 + size, 10 + size};
-      icon.DisplaySize = size;
-    };
-    place(c.from);
-    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
-    Stats() = FrameStats{};
-    place(c.to);
-    icon.DisplayRect.left += 3;
-    icon.DisplayRect.right += 3;
-    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::No));
-    EXPECT_EQ(Stats().IconCompositions, c.composed ? 1u : 0u);
-    EXPECT_EQ(WindowRect(icon.Window()).left, 203);
-    EXPECT_EQ(WindowRect(icon.Window()).right - WindowRect(icon.Window()).left, static_cast<LONG>(c.composed ? c.to : c.from));
-  }
+// A row that slid as a whole (the auto-hide slide) keeps its picture: its window only moves.
+TEST_F(FrameTest, ASlidingRowMovesItsWindowAndComposesNothing) {
+  FrameAt(POINT{0, 0}, true);
+  const RECT before = WindowRect(dock.MainWindow());
+  ResetStats();
+  dock.Slide.HideOffset = 20;
+  EXPECT_TRUE(FrameAt(POINT{0, 0}));
+  EXPECT_EQ(Stats().IconCompositions, 0u);
+  EXPECT_EQ(Stats().RowPushes, 0u);
+  EXPECT_EQ(Stats().BackgroundCompositions, 0u);
+  const RECT after = WindowRect(dock.MainWindow());
+  EXPECT_EQ(after.top, before.top - 20);
+  EXPECT_EQ(after.left, before.left);
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back().What, ScreenCall::Move);
+  EXPECT_EQ(journal.back().Items.size(), Drawable().size());
 }
 
-struct PadCase {
-  int side;
-  RECT grow;  // added to the display rectangle: left, top, right, bottom
-};
 
-TEST_F(FrameTest, RunningIconGetsFivePixelsOnTheScreenEdgeSide) {
-  const PadCase cases[] = {
-      {SideTop, {0, -5, 0, 0}},
-      {SideBottom, {0, 0, 0, 5}},
-      {SideLeft, {-5, 0, 0, 0}},
-      {SideRight, {0, 0, 5, 0}},
-  };
-  DockItem& icon = *FirstIcon();
-  icon.Running = icon.WasRunning = true;
-  dock.Settings.ShowRunning = true;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.side);
-    dock.Settings.Side = c.side;
-    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
-    const RECT d = ToRect(icon.DisplayRect);
-    const RECT want{d.left + c.grow.left, d.top + c.grow.top, d.right + c.grow.right, d.bottom + c.grow.bottom};
-    const RECT got = WindowRect(icon.Window());
-    EXPECT_TRUE(EqualRect(&got, &want)) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
-  }
-}
 
-struct AlphaCase {
-  const char* what;
-  int opacity;
-  bool zoomOpaque;
-  float displaySize;
-  float moveProgress;  // below 1: flying in
-  bool separator;
-  int want;
-};
 
-TEST_F(FrameTest, ConstantAlphaFollowsOpacityZoomAndFlyIn) {
-  const AlphaCase cases[] = {
-      {"at rest", 50, true, 48, 1, false, 127},
-      {"full zoom", 50, true, 112, 1, false, 255},
-      {"half zoom", 50, true, 80, 1, false, 191},
-      {"beyond full zoom", 50, true, 130, 1, false, 255},
-      {"zoom without ZoomOpaque", 50, false, 112, 1, false, 127},
-      {"opaque icons", 100, true, 48, 1, false, 255},
-      {"fly-in starts at 127", 100, true, 48, 0, false, 127},
-      {"fly-in half way", 100, true, 48, 0.5f, false, 191},
-      {"fly-in never above the icon's alpha", 20, false, 48, 0, false, 51},
-      {"separator", 20, false, 48, 1, true, 255},
-      {"opacity out of range", 250, false, 48, 1, false, 255},
-  };
-  dock.Settings.IconMax = 112;
-  DockItem& icon = *FirstIcon();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    dock.Settings.IconOpacity = c.opacity;
-    dock.Settings.ZoomOpaque = c.zoomOpaque;
-    icon.DisplaySize = c.displaySize;
-    icon.MoveProgress = c.moveProgress;
-    icon.FlyIn = c.moveProgress < 1;
-    icon.IsSeparator = c.separator;
-    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
-    EXPECT_EQ(Stats().LastPushWindow, icon.Window());
-    EXPECT_EQ(Stats().LastPushAlpha, c.want);
-  }
-}
+
 
 TEST_F(FrameTest, IconIsPremultipliedAndPressedIconIsDarker) {
   DockItem& icon = *FirstIcon();
   icon.DisplayImage.Attach(Solid(48, 48, Gdiplus::Color(128, 200, 100, 40)));
   dock.Settings.IconQuality = 0;
-  Stats().KeepPictures = true;
-  ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
-  ASSERT_EQ(Stats().LastPicture.size(), 48u * 48u);
+  std::vector<uint32_t> picture = Picture(icon);
+  ASSERT_EQ(picture.size(), 48u * 48u);
   auto channels = [](uint32_t p) {
     return std::vector<int>{int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
   };
-  const auto plain = channels(Stats().LastPicture[24 * 48 + 24]);
+  const auto plain = channels(picture[24 * 48 + 24]);
   EXPECT_EQ(plain[0], 128);
   EXPECT_NEAR(plain[1], 100, 2);  // 200 x 128 / 255
   EXPECT_NEAR(plain[2], 50, 2);
   EXPECT_NEAR(plain[3], 20, 2);
 
-  icon.Pressed = true;  // the frame forces pressed icons
-  ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
-  const auto pressed = channels(Stats().LastPicture[24 * 48 + 24]);
+  icon.Pressed = true;
+  picture = Picture(icon);
+  ASSERT_EQ(picture.size(), 48u * 48u);
+  const auto pressed = channels(picture[24 * 48 + 24]);
   EXPECT_EQ(pressed[0], 128);
   EXPECT_NEAR(pressed[1], 75, 2);
   EXPECT_NEAR(pressed[2], 38, 2);
@@ -374,13 +411,12 @@ TEST_F(FrameTest, ScaledIconKeepsOrientationAndProportionsAtEveryQuality) {
   icon.DisplayImage.Attach(Quarters(112, 56));
   icon.DisplayRect = RectF{200, 10, 280, 90};
   icon.DisplaySize = 80;  // magnified: the picture is scaled down from 112
-  Stats().KeepPictures = true;
   for (int quality : {0, 1, 2}) {
     SCOPED_TRACE(quality);
     dock.Settings.IconQuality = quality;
-    ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
-    ASSERT_EQ(Stats().LastPicture.size(), 80u * 80u);
-    auto at = [&](int x, int y) { return Stats().LastPicture[static_cast<size_t>(y) * 80 + x]; };
+    const std::vector<uint32_t> picture = Picture(icon);
+    ASSERT_EQ(picture.size(), 80u * 80u);
+    auto at = [&](int x, int y) { return picture[static_cast<size_t>(y) * 80 + x]; };
     // 112 x 56 fitted into 80 x 80 is 80 x 40, from row 20 to row 60.
     EXPECT_EQ(at(40, 5) >> 24, 0u);
     EXPECT_EQ(at(40, 75) >> 24, 0u);
@@ -401,11 +437,7 @@ TEST_F(FrameTest, ScaledIconFollowsEveryChangeOfItsPicture) {
   icon.DisplayImage.Attach(Solid(64, 64, Gdiplus::Color(255, 255, 0, 0)));
   icon.DisplayRect = RectF{200, 10, 280, 90};
   icon.DisplaySize = 80;
-  Stats().KeepPictures = true;
-  auto centre = [&] {
-    EXPECT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
-    return Stats().LastPicture.at(40 * 80 + 40);
-  };
+  auto centre = [&] { return Picture(icon).at(40 * 80 + 40); };
   EXPECT_EQ(centre(), 0xFFFF0000u);
   EXPECT_EQ(centre(), 0xFFFF0000u);  // from the kept copy
 
@@ -439,7 +471,6 @@ TEST_F(FrameTest, TileLiesUnderTheIconAndFollowsItsPicture) {
   dock.Skin.TileGrid.SetInsets(8, 8, 8, 8);
   // A wide half-transparent blue picture: fitted into a square it leaves bands of bare tile.
   icon.DisplayImage.Attach(Solid(96, 48, Gdiplus::Color(128, 0, 0, 255)));
-  Stats().KeepPictures = true;
   auto channels = [](uint32_t p) {
     return std::vector<int>{int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
   };
@@ -461,9 +492,9 @@ TEST_F(FrameTest, TileLiesUnderTheIconAndFollowsItsPicture) {
       SCOPED_TRACE(testing::Message() << "size " << size << (changeTile ? ", green tile" : ", red tile"));
       icon.DisplayRect = RectF{200, 10, 200.0f + size, 10.0f + size};
       icon.DisplaySize = static_cast<float>(size);
-      ASSERT_TRUE(DrawItemWindow(dock, icon, Force::Yes));
-      ASSERT_EQ(Stats().LastPicture.size(), static_cast<size_t>(size) * size);
-      auto at = [&](int x, int y) { return channels(Stats().LastPicture[static_cast<size_t>(y) * size + x]); };
+      const std::vector<uint32_t> picture = Picture(icon);
+      ASSERT_EQ(picture.size(), static_cast<size_t>(size) * size);
+      auto at = [&](int x, int y) { return channels(picture[static_cast<size_t>(y) * size + x]); };
       expectNear(at(size / 2, 2), bare);
       expectNear(at(size / 2, size - 3), bare);
       expectNear(at(size / 2, size / 2), under);
@@ -476,7 +507,7 @@ TEST_F(FrameTest, TitleMovesForTheSameLabelAndStaysOnTheMonitor) {
   DockItem& icon = *FirstIcon();
   icon.LabelImage.Attach(Solid(60, 20, Gdiplus::Color(255, 255, 255, 255)));
   const POINT c = Centre(icon);
-  Stats() = FrameStats{};
+  ResetStats();
   FrameAt(c);
   ASSERT_TRUE(dock.Pointer.HoveredItem.Is(icon));
   EXPECT_EQ(Stats().TitleCompositions, 1u);
@@ -542,50 +573,68 @@ TEST_F(FrameTest, DockHiddenByAFailureComesBackButNotWhenHiddenOnPurpose) {
   EXPECT_FALSE(IsWindowVisible(main));
 }
 
-TEST_F(FrameTest, IconHiddenForWantOfSizeComesBackButNotWhenHiddenOnPurpose) {
-  FrameAt(POINT{0, 0}, true);
-  DockItem& icon = *FirstIcon();
-  const RectF full = icon.DisplayRect;
-  icon.DisplayRect.bottom = icon.DisplayRect.top;
-  icon.DisplaySize = 0;
-  DrawItemWindow(dock, icon, Force::No);
-  EXPECT_FALSE(IsWindowVisible(icon.Window()));
 
-  icon.DisplayRect = full;
-  icon.DisplaySize = kIcon;
-  EXPECT_TRUE(DrawItemWindow(dock, icon, Force::No));
-  EXPECT_TRUE(IsWindowVisible(icon.Window()));
 
-  ShowWindow(icon.Window(), SW_HIDE);  // as a window item hands its place back
-  EXPECT_FALSE(DrawItemWindow(dock, icon, Force::Yes));
-  EXPECT_FALSE(IsWindowVisible(icon.Window()));
-}
-
-// A window off the screen before and after a move stays where it is (a long row's far icons
-// during a slide); every other move happens, on or off the screen.
-TEST_F(FrameTest, AWindowMovesUnlessItIsOffTheScreenBeforeAndAfter) {
-  FrameAt(POINT{0, 0}, true);
-  ASSERT_EQ(dock.Frame.Screen.right - dock.Frame.Screen.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-  dock.Frame.Screen = RECT{0, 0, 1600, 900};
-  HWND w = FirstIcon()->Window();
-  struct Case {
-    POINT from, to;
-    bool moves;
+// Where the row's picture lets a click through. On Windows a layered window takes the pointer
+// only where its pixel has alpha above 0: beside a magnified icon, above the background, a click
+// passes to the window below, and the dock's own decision agrees that no item is there. An icon
+// whose transparent pixels were filled with alpha 1 takes the pointer over its whole square,
+// whatever its opacity. This Wine passes no click through transparent pixels (the window takes
+// it, and the dock's click-through style while the pointer is away does the rest), so the
+// pictures are checked here, not the system's answer.
+TEST_F(FrameTest, TheRowLetsClicksThroughWhereItsPictureIsTransparent) {
+  auto icons = Drawable();
+  ASSERT_GE(icons.size(), 4u);
+  // An opaque square in a transparent icon, and the same icon with its transparency filled.
+  auto square = [] {
+    auto* b = new Gdiplus::Bitmap(48, 48, PixelFormat32bppARGB);
+    Gdiplus::Graphics g(b);
+    g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    g.Clear(Gdiplus::Color(0, 0, 0, 0));
+    Gdiplus::SolidBrush red(Gdiplus::Color(255, 255, 0, 0));
+    g.FillRectangle(&red, 16, 16, 16, 16);
+    return b;
   };
-  for (const Case c : {Case{{-500, -500}, {-400, -500}, false}, Case{{-500, 10}, {-300, 10}, false},
-                       Case{{-500, 10}, {-20, 10}, true}, Case{{100, 10}, {-400, -500}, true},
-                       Case{{100, 10}, {140, 10}, true}, Case{{1700, 10}, {1599, 10}, true}}) {
-    SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y);
-    SetWindowPos(w, nullptr, c.from.x, c.from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ItemDrawValue move;
-    move.Action = DrawAction::Move;
-    move.Position = c.to;
-    ApplyItemDraw(dock, *FirstIcon(), move);
-    const RECT r = WindowRect(w);
-    const POINT expected = c.moves ? c.to : c.from;
-    EXPECT_EQ(r.left, expected.x);
-    EXPECT_EQ(r.top, expected.y);
+  for (DockItem* item : icons) {
+    item->IsSeparator = false;
+    item->DisplayImage.Attach(square());
   }
+  icons[2]->DisplayImage.FillTransparent();
+  dock.Settings.IconOpacity = 50;
+  dock.Settings.HoverFX = ZoomBubble;
+  dock.Settings.IconMax = 112;
+  dock.Zoom.ZoomSize = 112;
+  // The pointer on the third icon: it and its neighbours grow down from the top edge.
+  FrameAt(POINT{0, 0}, true);
+  POINT at = Centre(*icons[2]);
+  for (int i = 0; i < 5; ++i) {
+    FrameAt(at);
+    at = Centre(*icons[2]);
+  }
+  const RectF& tall = icons[2]->DisplayRect;
+  const RectF& beside = icons[3]->DisplayRect;
+  ASSERT_GT(tall.Height(), beside.Height() + 8);
+  ASSERT_GT(beside.bottom, static_cast<float>(dock.BackgroundRect.bottom) + 4) << "the neighbour reaches past the background";
+  auto alpha = [&](POINT p) { return RowPixelAt(dock.Frame, p) >> 24; };
+  auto hovered = [&](POINT p) { return Resolve(dock, HoverAt(dock, p, false).Item); };
+
+  // Beside the tall icon, beyond its shorter neighbour and the background: nothing there.
+  const POINT gap{static_cast<LONG>((beside.left + beside.right) / 2), static_cast<LONG>(beside.bottom) + 3};
+  ASSERT_LT(gap.y, static_cast<LONG>(tall.bottom));
+  EXPECT_EQ(alpha(gap), 0u);
+  EXPECT_EQ(hovered(gap), nullptr);
+  // The neighbour's transparent corner lets the click through; its opaque square does not.
+  const POINT corner{static_cast<LONG>(beside.left) + 2, static_cast<LONG>(beside.bottom) - 2};
+  EXPECT_EQ(alpha(corner), 0u);
+  EXPECT_EQ(hovered(corner), icons[3]);
+  EXPECT_GT(alpha(Centre(*icons[3])), 0u);
+  // The filled icon takes the pointer in its corners too, at half opacity.
+  const POINT filled{static_cast<LONG>(tall.left) + 2, static_cast<LONG>(tall.bottom) - 2};
+  EXPECT_GE(alpha(filled), 1u);
+  EXPECT_EQ(hovered(filled), icons[2]);
+  // The background takes it.
+  const RECT& bg = dock.BackgroundRect;
+  EXPECT_GT(alpha(POINT{bg.left + 2, (bg.top + bg.bottom) / 2}), 0u);
 }
 
 TEST(FrameClickThrough, StyleFollowsThePointer) {

@@ -172,16 +172,17 @@ TEST_F(PointerModel, AnIconIsDraggedOncePastSixPixelsAndLockedIconsOnlyWithCtrl)
     EXPECT_EQ(dock->Drag.ButtonDown, c.buttonDown);
     if (c.dragging) {
       // Out of the list, its place remembered, a gap where it was.
-      EXPECT_EQ(dock->Drag.DraggedItem.get(), pressed);
+      EXPECT_EQ(dock->Held.Dragged.get(), pressed);
       EXPECT_EQ(pressed->RememberedPosition, 2);
       EXPECT_EQ(IndexOf(*dock, pressed), static_cast<int>(dock->Items.size()));
       EXPECT_EQ(Gaps(), 1);
     } else {
-      EXPECT_EQ(dock->Drag.DraggedItem, nullptr);
+      EXPECT_EQ(dock->Held.Dragged, nullptr);
       EXPECT_EQ(IndexOf(*dock, pressed), 2);
       EXPECT_EQ(Gaps(), 0);
     }
     dock->Drag = DragState{};
+    dock->Held.Dragged.reset();
   }
 }
 

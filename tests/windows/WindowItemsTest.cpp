@@ -120,8 +120,8 @@ TEST_F(WindowLook, APreviewFillsTheIconCentredWithTheWindowsProportionsAndTakesN
   item.DisplayRect = RectF{0, 0, 60, 48};
   item.DisplaySize = 48;
   item.Minimizing = false;
-  const ItemDrawValue v = DecideItemDraw(dock, item, {.Force = true});
-  ASSERT_EQ(v.Action, DrawAction::Compose);
+  const ItemDrawValue v = DecideItemDraw(dock, item, FrameFacts{});
+  ASSERT_EQ(v.Where, Shown::InRow);
   EXPECT_TRUE(v.Window.Overlay);
   EXPECT_EQ(v.Window.OverlayRect.right, v.Icon.right);
   EXPECT_EQ(v.Window.OverlayRect.bottom, v.Icon.bottom);

@@ -1,0 +1,348 @@
+#include "app/AccessibleDock.h"
+
+#include "app/Commands.h"
+#include "app/Dock.h"
+#include "base/ComValues.h"
+#include "base/Geometry.h"
+#include "base/Names.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace {
+
+// The dock's children are its items in list order without the temporary ones (the end caps and
+// drop gaps; the item being dragged is out of the list). A child's id is its place among them,
+// from 1, counted again at every call: items come and go between a client's calls.
+long ChildCount(const Dock& dock) {
+  long count = 0;
+  for (const auto& item : dock.Items)
+    if (!item->Temporary) ++count;
+  return count;
+}
+
+DockItem* ChildItem(const Dock& dock, long id) {
+  if (id < 1) return nullptr;
+  long position = 0;
+  for (const auto& item : dock.Items)
+    if (!item->Temporary && ++position == id) return item.get();
+  return nullptr;
+}
+
+RECT ChildRect(const DockItem& item) { return ToRect(item.DisplayRect); }
+
+class AccessibleDock final : public IAccessible {
+public:
+  explicit AccessibleDock(std::shared_ptr<DockConnection> connection) : connection_(std::move(connection)) {}
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(riid, __uuidof(IUnknown)) || IsEqualIID(riid, __uuidof(IDispatch)) ||
+        IsEqualIID(riid, __uuidof(IAccessible))) {
+      *object = static_cast<IAccessible*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG n = InterlockedDecrement(&refs_);
+    if (n == 0) delete this;
+    return static_cast<ULONG>(n);
+  }
+
+  // IDispatch: the object carries no type information.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  // IAccessible
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+    if (!parent) return E_POINTER;
+    *parent = nullptr;
+    Dock* dock = nullptr;
+    if (HRESULT hr = Reach(dock); FAILED(hr)) return hr;
+    return CreateStdAccessibleObject(dock->MainWindow(), OBJID_WINDOW, __uuidof(IDispatch),
+                                     reinterpret_cast<void**>(parent));
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    Dock* dock = nullptr;
+    if (HRESULT hr = Reach(dock); FAILED(hr)) return hr;
+    *count = ChildCount(*dock);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    // The children are simple elements of this object, not objects of their own.
+    return item ? S_FALSE : E_INVALIDARG;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    const std::wstring text = item ? item->Title : std::wstring(kMainTitle);
+    if (text.empty()) return S_FALSE;  // an item without a title has no name
+    UniqueBstr owned = MakeBstr(text);
+    if (!owned) return E_OUTOFMEMORY;
+    *name = owned.release();
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+    return NotSupported(child, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+    return NotSupported(child, description);
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override { return NotSupported(child, help); }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+    return NotSupported(child, shortcut);
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+    if (!role) return E_POINTER;
+    VariantInit(role);
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    role->vt = VT_I4;
+    role->lVal = !item ? ROLE_SYSTEM_TOOLBAR : item->IsSeparator ? ROLE_SYSTEM_SEPARATOR : ROLE_SYSTEM_PUSHBUTTON;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+    if (!state) return E_POINTER;
+    VariantInit(state);
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    state->vt = VT_I4;
+    state->lVal = IsWindowVisible(dock->MainWindow()) ? 0 : STATE_SYSTEM_INVISIBLE;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* helpFile, VARIANT child, long* topic) override {
+    if (helpFile) *helpFile = nullptr;
+    if (topic) *topic = 0;
+    if (!helpFile || !topic) return E_POINTER;
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  // The dock never takes the keyboard focus and selects nothing.
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override { return NotSupported(focus); }
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override { return NotSupported(selection); }
+
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+    if (!action) return E_POINTER;
+    *action = nullptr;
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    if (!item) return DISP_E_MEMBERNOTFOUND;
+    UniqueBstr owned = MakeBstr(kPressActionText);
+    if (!owned) return E_OUTOFMEMORY;
+    *action = owned.release();
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT child) override {
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* width, long* height, VARIANT child) override {
+    if (!x || !y || !width || !height) return E_POINTER;
+    *x = *y = *width = *height = 0;
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    RECT r{};
+    if (item)
+      r = ChildRect(*item);
+    else if (!GetWindowRect(dock->MainWindow(), &r))
+      return E_FAIL;
+    *x = r.left;
+    *y = r.top;
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
+    if (!end) return E_POINTER;
+    VariantInit(end);
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(start, dock, item); FAILED(hr)) return hr;
+    const long count = ChildCount(*dock);
+    long found = 0;
+    switch (direction) {
+      case NAVDIR_FIRSTCHILD:
+      case NAVDIR_LASTCHILD:
+        if (item) return E_INVALIDARG;  // the children have no children
+        found = direction == NAVDIR_FIRSTCHILD ? 1 : count;
+        break;
+      case NAVDIR_NEXT:
+      case NAVDIR_PREVIOUS:
+        // The object's own siblings are its window's business.
+        if (!item) return DISP_E_MEMBERNOTFOUND;
+        found = start.lVal + (direction == NAVDIR_NEXT ? 1 : -1);
+        break;
+      case NAVDIR_UP: case NAVDIR_DOWN: case NAVDIR_LEFT: case NAVDIR_RIGHT:
+        return DISP_E_MEMBERNOTFOUND;
+      default:
+        return E_INVALIDARG;
+    }
+    if (found < 1 || found > count) return S_FALSE;  // nothing there: VT_EMPTY
+    end->vt = VT_I4;
+    end->lVal = found;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override {
+    if (!hit) return E_POINTER;
+    VariantInit(hit);
+    Dock* dock = nullptr;
+    if (HRESULT hr = Reach(dock); FAILED(hr)) return hr;
+    HWND main = dock->MainWindow();
+    if (!IsWindowVisible(main)) return S_FALSE;
+    const POINT p{x, y};
+    long id = 0;
+    for (const auto& item : dock->Items) {
+      if (item->Temporary) continue;
+      ++id;
+      const RECT r = ChildRect(*item);
+      if (PtInRect(&r, p)) {
+        hit->vt = VT_I4;
+        hit->lVal = id;
+        return S_OK;
+      }
+    }
+    RECT window{};
+    if (GetWindowRect(main, &window) && PtInRect(&window, p)) {
+      hit->vt = VT_I4;
+      hit->lVal = CHILDID_SELF;
+      return S_OK;
+    }
+    return S_FALSE;
+  }
+
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    if (!item) return DISP_E_MEMBERNOTFOUND;
+    if (!dock->Ready) return E_FAIL;
+    // Handled as the dock handles a message that acts: the input read first, and the follow-ups
+    // run once nothing of the dock is on the stack any more.
+    ++dock->WindowProcDepth;
+    dock->CaptureInput();
+    ClickItem(*dock, *item);
+    if (--dock->WindowProcDepth == 0 && dock->Ready) RunFollowUps(*dock);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR) override {
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+private:
+  ~AccessibleDock() = default;
+
+  // The dock, or the error a call answers with when the dock cannot be reached.
+  HRESULT Reach(Dock*& dock) const {
+    const DockConnection& c = *connection_;
+    if (!c.Target) return RPC_E_DISCONNECTED;
+    // Reached through the system's marshalling the calls come on the dock's thread; the dock
+    // is not safe to touch from any other.
+    if (GetCurrentThreadId() != c.Thread) return RPC_E_WRONG_THREAD;
+    dock = c.Target;
+    return S_OK;
+  }
+
+  // The dock and the child a VARIANT names: null for the object itself (CHILDID_SELF).
+  HRESULT Find(const VARIANT& child, Dock*& dock, DockItem*& item) const {
+    item = nullptr;
+    if (HRESULT hr = Reach(dock); FAILED(hr)) return hr;
+    if (child.vt != VT_I4) return E_INVALIDARG;
+    if (child.lVal == CHILDID_SELF) return S_OK;
+    item = ChildItem(*dock, child.lVal);
+    return item ? S_OK : E_INVALIDARG;
+  }
+
+  HRESULT NotSupported(const VARIANT& child, BSTR* text) const {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    Dock* dock = nullptr;
+    DockItem* item = nullptr;
+    if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  HRESULT NotSupported(VARIANT* out) const {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    Dock* dock = nullptr;
+    if (HRESULT hr = Reach(dock); FAILED(hr)) return hr;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  LONG refs_ = 1;
+  const std::shared_ptr<DockConnection> connection_;
+};
+
+}  // namespace
+
+ComPtr<IAccessible> CreateAccessibleDock(Dock& dock) {
+  if (!dock.Accessible) dock.Accessible = std::make_shared<DockConnection>(DockConnection{&dock, GetCurrentThreadId()});
+  return ComPtr<IAccessible>(new AccessibleDock(dock.Accessible));
+}
+
+LRESULT AnswerAccessibleRequest(Dock& dock, WPARAM wParam) {
+  // A fresh object per request: the system's marshalling holds it until the client lets go.
+  ComPtr<IAccessible> object = CreateAccessibleDock(dock);
+  return LresultFromObject(__uuidof(IAccessible), wParam, object.get());
+}
+
+void DisconnectAccessibleClients(Dock& dock) {
+  // The record stays, cut: an object asked for during the rest of the teardown is born
+  // disconnected.
+  if (dock.Accessible)
+    dock.Accessible->Target = nullptr;
+  else
+    dock.Accessible = std::make_shared<DockConnection>();
+}
