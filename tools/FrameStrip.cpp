@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ int wmain(int argc, wchar_t** argv) {
   options.HookLibrary = L"";
   options.AskUser = [](const std::wstring&, const std::wstring&, UINT) { return IDOK; };
   options.InputSource = [&input] { return input; };
-  std::vector<Gdiplus::Bitmap*> frames;
+  std::vector<std::unique_ptr<Gdiplus::Bitmap>> frames;
   std::vector<std::wstring> captions;
   {
     Dock dock(options);
@@ -81,7 +82,7 @@ int wmain(int argc, wchar_t** argv) {
     for (size_t n = 0; n < path.size(); ++n) {
       frame(path[n]);
       if (n % kEvery) continue;
-      auto* picture = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+      auto picture = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
       const DockItem* hovered = dock.Pointer.MouseOver ? Resolve(dock, dock.Pointer.HoveredItem) : nullptr;
       POINT labelAt{0, 0};
       if (hovered) labelAt = LabelPosition(dock, *hovered, hovered->LabelImage.Width(), hovered->LabelImage.Height(), LabelBounds(dock));
@@ -101,7 +102,7 @@ int wmain(int argc, wchar_t** argv) {
           }
           picture->SetPixel(xx, yy, Gdiplus::Color(c));
         }
-      frames.push_back(picture);
+      frames.push_back(std::move(picture));
       wchar_t caption[96];
       swprintf(caption, 96, L"frame %zu, %u ms, pointer %ld,%ld", n, static_cast<unsigned>(16 * (n + 1)), path[n].x,
                path[n].y);
@@ -124,8 +125,7 @@ int wmain(int argc, wchar_t** argv) {
     for (size_t i = 0; i < frames.size(); ++i) {
       const int top = static_cast<int>(i) * (fh + kCaption);
       g.DrawString(captions[i].c_str(), -1, &font, Gdiplus::PointF(4, static_cast<float>(top + 2)), &white);
-      g.DrawImage(frames[i], 0, top + kCaption, fw, fh);
-      delete frames[i];
+      g.DrawImage(frames[i].get(), 0, top + kCaption, fw, fh);
     }
   }
   if (!SavePng(strip, output)) return 1;

@@ -21,22 +21,37 @@
 #include <utility>
 #include <vector>
 
-bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save) {
-  DockItem* placed = InsertItem(dock, std::move(item), mode, FactsOf(dock).Near);
-  if (!placed) return false;
+namespace {
+
+// What follows items joining the list: one layout, the running state and the Recycle Bin
+// pictures (not while the load builds the list: it does these once at its end), and each new
+// docklet loaded.
+void SettleAddedItems(Dock& dock) {
+  std::vector<ItemRef> added = std::exchange(dock.Pending.Added, {});
+  if (added.empty()) return;
   StatTimer timer(dock.Stats.FollowUpMs);
-  // While the load builds the list, it lays out and refreshes once at its end.
   const bool loading = dock.ItemsLoading;
-  if (!placed->Temporary && !loading) {
-    ++dock.Stats.Layouts;
-    LayoutSlots(dock, SlotMoves::Animate);
-  }
-  if (save == Save::Yes && !dock.SettingsLoading && !placed->Temporary) SaveSettings(dock);
+  bool bin = false;
   if (!loading) {
-    RefreshRunning(dock, Redraw::Yes);
-    if (placed->RecycleBin) UpdateRecycleBinPictures(dock);
+    ++dock.Stats.Layouts;
+    if (!dock.LayoutSuspended) LayoutSlots(dock, SlotMoves::Animate);
   }
-  LoadDocklet(dock, *placed);
+  if (std::exchange(dock.Pending.Save, false)) SaveSettings(dock);
+  if (!loading) RefreshRunning(dock, Redraw::Yes);
+  for (ItemRef ref : added) {
+    DockItem* item = Resolve(dock, ref);
+    if (!item) continue;
+    bin = bin || item->RecycleBin;
+    LoadDocklet(dock, *item);
+  }
+  if (bin && !loading) UpdateRecycleBinPictures(dock);
+}
+
+}  // namespace
+
+bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save) {
+  if (!InsertItem(dock, std::move(item), mode, FactsOf(dock).Near, save)) return false;
+  SettleAddedItems(dock);
   return true;
 }
 
@@ -161,6 +176,7 @@ void RunFollowUps(Dock& dock) {
   FollowUps& pending = dock.Pending;
   if (std::exchange(pending.CheckNotEmpty, false) && dock.Ready && NeedsSeparator(dock))
     AddItem(dock, CreateSpecialItem(dock, {.Separator = true}), AddBack, Save::Yes);
+  SettleAddedItems(dock);
   if (std::exchange(pending.Save, false)) SaveSettings(dock);
   if (std::exchange(pending.Quit, false)) QuitDock();
   SyncBinPoll(dock);

@@ -10,9 +10,10 @@
 
 struct Dock;
 
-// Inserts the item where the mode says, then lays out, saves when asked (not while settings
-// load, never a temporary item), restacks its window, refreshes the running state, the Recycle
-// Bin pictures and loads a docklet. False when the item cannot be placed: it is destroyed.
+// Inserts the item where the mode says (InsertItem, next to the pointer's hover) and settles it
+// at once: lays out, saves when asked (not while settings load, never a temporary item),
+// refreshes the running state and the Recycle Bin pictures and loads a docklet. False when the
+// item cannot be placed: it is destroyed.
 bool AddItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save);
 // Takes the item out without destroying it; null when it is not in the list. The list never
 // runs empty: with at most one item left a separator is added (and saved).
@@ -37,7 +38,7 @@ void QuitDock();
 // waits in the queue (left there for the message loop).
 bool QuitWaiting(const Dock& dock);
 // Carries out what code below asked for: items that left the list give their windows back and
-// go, the never-empty rule, a save, a frame; timer 3 follows the move animation.
+// go, the never-empty rule, items that joined it are settled, a save, a frame, the heartbeat.
 void RunFollowUps(Dock& dock);
 // Timer 8 runs exactly while the dock holds a Recycle Bin item.
 void SyncBinPoll(Dock& dock);

@@ -49,12 +49,17 @@ int InsertPosition(const Dock& dock, const DockItem& item, AddMode mode, const B
   }
 }
 
-DockItem* InsertItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, const Beside& beside) {
+DockItem* InsertItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, const Beside& beside, Save save) {
   if (!item) return nullptr;
   const int at = InsertPosition(dock, *item, mode, beside);
   if (at < 0) return nullptr;  // the item goes with this unique_ptr: nothing stays loaded or shown
   if (!item->Temporary) ReleaseItemPictures(*item);
-  return dock.Items.insert(dock.Items.begin() + at, std::move(item))->get();
+  DockItem* placed = dock.Items.insert(dock.Items.begin() + at, std::move(item))->get();
+  if (!placed->Temporary) {
+    dock.Pending.Added.push_back(ItemRef::To(placed));
+    if (save == Save::Yes && !dock.SettingsLoading) dock.Pending.Save = true;
+  }
+  return placed;
 }
 
 std::unique_ptr<DockItem> TakeItem(Dock& dock, const DockItem* item) {

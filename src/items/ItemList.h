@@ -4,6 +4,7 @@
 // UnlinkItem.
 #pragma once
 
+#include "base/Choices.h"
 #include "items/DockItem.h"
 
 #include <memory>
@@ -36,10 +37,14 @@ struct HeldItems {
 
 // The list position the mode gives the item, or -1 when it cannot be placed.
 int InsertPosition(const Dock& dock, const DockItem& item, AddMode mode, const Beside& beside);
-// Puts the item in at the mode's place (an item that is not temporary lets go of its
-// natural-size picture first). Returns the placed item, or null when it cannot be placed: the
-// item is then destroyed with its window.
-DockItem* InsertItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, const Beside& beside);
+// The one way an item joins the list (a command, a drag, a window taken in): put in at the
+// mode's place, an item that is not temporary letting go of its natural-size picture first.
+// It asks the command layer, through Dock::Pending, for what follows: an item that is not
+// temporary is settled (laid out, running state, Recycle Bin pictures, docklet) and, with
+// Save::Yes and outside the settings' load, saved. Returns the placed item, or null when it
+// cannot be placed: the item is then destroyed with its window, and nothing is asked.
+DockItem* InsertItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, const Beside& beside,
+                     Save save = Save::No);
 // Takes the item out without destroying it; null when it is not in the list.
 std::unique_ptr<DockItem> TakeItem(Dock& dock, const DockItem* item);
 // The list is never left empty: with the two end caps and at most one item, a separator must

@@ -16,7 +16,6 @@
 
 namespace {
 
-RECT RectAt(POINT p, SIZE s) { return RECT{p.x, p.y, p.x + s.cx, p.y + s.cy}; }
 
 void Note(Dock& dock, ScreenCall::Kind kind, HWND window, std::vector<ScreenCall::Shown> items = {}) {
   std::vector<ScreenCall>* journal = dock.Frame.Stats.Journal;

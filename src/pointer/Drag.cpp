@@ -15,12 +15,10 @@ namespace {
 // Pixels the pointer moves from the press, in x or in y, before an icon is dragged.
 constexpr LONG kDragThreshold = 6;
 
-// A gap or separator into the list; neither is a program, a bin or a docklet. The layout is the
-// frame's; a save goes to the command layer.
+// A gap or separator into the list, next to the pointer's hover. A gap is laid out by the
+// frame; a separator is settled and saved by the command layer.
 DockItem* AddPlainItem(Dock& dock, std::unique_ptr<DockItem> item, AddMode mode, Save save) {
-  DockItem* placed = InsertItem(dock, std::move(item), mode, FactsOf(dock).Near);
-  if (placed && save == Save::Yes && !dock.SettingsLoading && !placed->Temporary) dock.Pending.Save = true;
-  return placed;
+  return InsertItem(dock, std::move(item), mode, FactsOf(dock).Near, save);
 }
 
 std::unique_ptr<DockItem> MakeGap(Dock& dock, bool separator) {

@@ -309,11 +309,11 @@ bool TakeInWindow(Dock& dock, HWND window, int showCmd) {
   RenderItemLabel(item);
   item.Minimizing = true;
 
-  // In at the back, never saved; it flies from the window's rectangle to its place.
-  DockItem* placed = InsertItem(dock, std::move(made), AddBack, FactsOf(dock).Near);
+  // In at the back, never saved; it flies from the window's rectangle to its place, which the
+  // layout gives it now (the rest of its settling follows the message).
+  DockItem* placed = InsertItem(dock, std::move(made), AddBack, FactsOf(dock).Near, Save::No);
   if (!placed) return false;
   LayoutSlots(dock, SlotMoves::Animate);
-  RefreshRunning(dock, Redraw::No);
   placed->FromRect = ToRectF(r);
   StartMove(dock, *placed, MoveStyle::FlyIn);
   // On the screen at the window's place before the window goes.

@@ -62,6 +62,44 @@ TEST(FollowUps, AnEndedRemovalGivesTheWindowBackAndKeepsTheListNeverEmpty) {
   DestroyWindow(program);
 }
 
+// Every way in (a command, a drag's separator, a window taken in) is InsertItem: an item asks
+// to be settled and, when it is to be kept, saved; a gap asks nothing; the command layer
+// settles what was asked once the code that asked has returned.
+TEST(FollowUps, AnItemPutInBelowTheCommandsIsSettledAndSavedAfterwards) {
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  Dock dock(zvtest::QuietOptions(sandbox));
+  DestroyAllItems(dock);
+  for (int i = 0; i < 2; ++i) AddItem(dock, CreateEndCap(dock), AddBack, Save::No);
+  AddItem(dock, std::make_unique<DockItem>(dock, ItemFields{.Title = L"Icon"}), AddBack, Save::No);
+  EXPECT_TRUE(dock.Pending.Added.empty()) << "the command settles at once";
+  RunFollowUps(dock);
+
+  DockItem* kept = InsertItem(dock, std::make_unique<DockItem>(dock, ItemFields{.Title = L"Kept"}), AddBack, {},
+                              Save::Yes);
+  ASSERT_TRUE(kept);
+  InsertItem(dock, CreateSpecialItem(dock, {.Temporary = true}), AddFront, {}, Save::Yes);
+  ASSERT_EQ(dock.Pending.Added.size(), 1u) << "a gap asks for nothing";
+  EXPECT_TRUE(dock.Pending.Added[0].Is(*kept));
+  EXPECT_TRUE(dock.Pending.Save);
+  EXPECT_NE(zvtest::RegText(sandbox.prefix + L"Software\\Zelvane\\Icons", L"1-Title"), L"Kept");
+  EXPECT_EQ(kept->SlotRect.Width(), 0.0f) << "not laid out yet";
+
+  RunFollowUps(dock);
+  EXPECT_TRUE(dock.Pending.Added.empty());
+  EXPECT_FALSE(dock.Pending.Save);
+  EXPECT_GT(kept->SlotRect.Width(), 0.0f);
+  // The gap is never stored: the kept item is stored second, after "Icon".
+  EXPECT_EQ(zvtest::RegText(sandbox.prefix + L"Software\\Zelvane\\Icons", L"1-Title"), L"Kept");
+
+  // While the settings load, nothing is saved: the load writes what it read at its end.
+  dock.SettingsLoading = true;
+  InsertItem(dock, std::make_unique<DockItem>(dock, ItemFields{.Title = L"Read"}), AddBack, {}, Save::Yes);
+  EXPECT_FALSE(dock.Pending.Save);
+  dock.SettingsLoading = false;
+  RunFollowUps(dock);
+}
+
 // The bin's change notice never comes on this Wine: while the dock holds a Recycle Bin item, timer
 // 8 and the pointer's arrival read the bin, and the item's picture follows it both ways; without
 // the item the timer stops.

@@ -113,9 +113,13 @@ TEST_F(MagnifiedPointer, ClickRightClickAndDragReachTheIconUnderThePointer) {
         DockItem& target = Icon(3);
         const POINT at = Aim(target, zoom);
         const float size = Edge(side).AcrossLength(target.DisplayRect);
-        if (zoom == Zoom::AtRest) EXPECT_EQ(size, 48.0f);
-        if (zoom == Zoom::Swelling) EXPECT_TRUE(size > 56 && size < 100) << size;
-        if (zoom == Zoom::Full) EXPECT_GT(size, 100.0f);
+        if (zoom == Zoom::AtRest) {
+          EXPECT_EQ(size, 48.0f);
+        } else if (zoom == Zoom::Swelling) {
+          EXPECT_TRUE(size > 56 && size < 100) << size;
+        } else {
+          EXPECT_GT(size, 100.0f);
+        }
         ASSERT_TRUE(dock->Pointer.HoveredItem.Is(target));
         switch (act) {
           case Act::Click:
