@@ -4,6 +4,7 @@
 #include "app/Dock.h"
 #include "base/ComValues.h"
 #include "base/Geometry.h"
+#include "base/Handles.h"
 #include "base/Names.h"
 
 #include <memory>
@@ -11,6 +12,30 @@
 #include <utility>
 
 namespace {
+
+// The system's accessibility library, bound on the first request for the tree: a dock nobody
+// reads that way never loads it. Kept for the process's life once loaded.
+struct Oleacc {
+  using CreateStd = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+  using FromObject = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+  UniqueModule module;
+  CreateStd createStd = nullptr;
+  FromObject fromObject = nullptr;
+};
+
+const Oleacc& Accessibility() {
+  static const Oleacc bound = [] {
+    Oleacc o;
+    o.module.reset(LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (o.module) {
+      o.createStd = reinterpret_cast<Oleacc::CreateStd>(GetProcAddress(o.module.get(), "CreateStdAccessibleObject"));
+      o.fromObject = reinterpret_cast<Oleacc::FromObject>(GetProcAddress(o.module.get(), "LresultFromObject"));
+    }
+    return o;
+  }();
+  return bound;
+}
+
 
 // The dock's children are its items in list order without the temporary ones (the end caps and
 // drop gaps; the item being dragged is out of the list). A child's id is its place among them,
@@ -76,8 +101,9 @@ public:
     *parent = nullptr;
     Dock* dock = nullptr;
     if (HRESULT hr = Reach(dock); FAILED(hr)) return hr;
-    return CreateStdAccessibleObject(dock->MainWindow(), OBJID_WINDOW, __uuidof(IDispatch),
-                                     reinterpret_cast<void**>(parent));
+    const Oleacc& oleacc = Accessibility();
+    if (!oleacc.createStd) return E_FAIL;
+    return oleacc.createStd(dock->MainWindow(), OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(parent));
   }
 
   HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
@@ -334,8 +360,10 @@ ComPtr<IAccessible> CreateAccessibleDock(Dock& dock) {
 
 LRESULT AnswerAccessibleRequest(Dock& dock, WPARAM wParam) {
   // A fresh object per request: the system's marshalling holds it until the client lets go.
+  const Oleacc& oleacc = Accessibility();
+  if (!oleacc.fromObject) return 0;  // no accessibility library: the system's default answer
   ComPtr<IAccessible> object = CreateAccessibleDock(dock);
-  return LresultFromObject(__uuidof(IAccessible), wParam, object.get());
+  return oleacc.fromObject(__uuidof(IAccessible), wParam, object.get());
 }
 
 void DisconnectAccessibleClients(Dock& dock) {

@@ -115,6 +115,16 @@ void ShowDock(Dock& dock, bool show) {
     if (item->Window()) HideIfVisible(item->Window());
 }
 
+void BringDockOut(Dock& dock) {
+  ShowDock(dock, true);
+  if (!dock.Settings.AutoHide) return;
+  // Out at once; when the pointer does not come, it slides off again by the usual rule.
+  dock.Slide.HideOffset = 0;
+  dock.Slide.HideRunning = false;
+  if (!dock.Pointer.MouseOver) StartHideTimer(dock);
+  RequestFrame(dock, {});
+}
+
 void ClickItem(Dock& dock, DockItem& item) {
   RequestFrame(dock, {});
   if (item.IsDocklet) {
@@ -124,6 +134,10 @@ void ClickItem(Dock& dock, DockItem& item) {
   if (item.IsWindowItem()) {
     BringBackWindow(dock, item.RepresentedWindow, Animate::Yes);
   } else if (!item.Temporary && !item.IsSeparator) {
+    // The second click of a double click opens nothing more.
+    const LaunchMark& last = dock.LastLaunch;
+    if (last.Item.Is(item) && dock.Input.Now - last.At < GetDoubleClickTime()) return;
+    dock.LastLaunch = LaunchMark{ItemRef::To(&item), dock.Input.Now};
     if (!(dock.Settings.OpenRunning && IsProgramRunning(dock, item) && ActivateRunningWindow(dock, item))) {
       StartActivationEffect(dock, item, Repeat::Once);
       LaunchItem(dock, item, L"");

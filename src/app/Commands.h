@@ -23,9 +23,14 @@ void DestroyAllItems(Dock& dock);
 // Shows every window of the dock (with the running-state scan when "ShowRunning" is on) and
 // draws it, or hides them all (not while a button is held on an icon).
 void ShowDock(Dock& dock, bool show);
+// A second start of the program asks for the dock: it is shown, and an auto-hidden dock comes
+// out from its edge (and may slide off again after "AutoHideDelay" when the pointer stays away).
+void BringDockOut(Dock& dock);
 // What a click on the item does: a docklet hears it, a window item flies back to its window, a
 // launcher opens what it stands for (or brings its running program forward with
 // "OpenRunning"), with the activation effect; separators and blanks do nothing more; then a frame.
+// The second click of a double click (within the system's double-click time, on the same item)
+// opens nothing more.
 void ClickItem(Dock& dock, DockItem& item);
 // An icon being dragged goes back to the place it was taken from, the drop gap with it.
 void PutBackDraggedItem(Dock& dock);

@@ -87,6 +87,12 @@ struct LeavingItem {
   bool GiveWindowBack = false;
 };
 
+// The item a click last opened and when (ms of the frame input): a double click opens it once.
+struct LaunchMark {
+  ItemRef Item;
+  uint32_t At = 0;
+};
+
 // The browse mode of the icon settings dialog: an image picker for a docklet.
 struct BrowseState {
   bool BrowseMode = false;
@@ -199,6 +205,7 @@ struct Dock {
   std::shared_ptr<DockConnection> Accessible;
 
   FollowUps Pending;
+  LaunchMark LastLaunch;
   int WindowProcDepth = 0;  // the dock's window procedures on the stack; follow-ups run at 0
   bool FollowUpsPosted = false;  // a WM_ZV_FOLLOWUPS is on its way to the main window
 

@@ -217,8 +217,13 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       OnRelease(dock);
       break;
     case WM_LBUTTONDBLCLK:
-      if (!dock.Drag.ButtonDown && HoveredIsDocklet(dock))
-        DockletDoubleClick(dock, *Resolve(dock, dock.Pointer.HoveredItem));
+      // A docklet hears the double click; on any other item the second press is a press (a
+      // quick press again can drag), and its release opens nothing more (ClickItem).
+      if (HoveredIsDocklet(dock)) {
+        if (!dock.Drag.ButtonDown) DockletDoubleClick(dock, *Resolve(dock, dock.Pointer.HoveredItem));
+      } else {
+        OnPress(dock, window);
+      }
       break;
     case WM_RBUTTONUP: {
       const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
@@ -270,7 +275,7 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       UpdateRecycleBinPictures(dock);
       break;
     case WM_ZV_SHOWDOCK:
-      ShowDock(dock, true);
+      BringDockOut(dock);
       break;
     case WM_ZV_SAVESETTINGS:
       SaveSettings(dock);

@@ -335,6 +335,8 @@ TEST_F(Interaction, AWindowOverPartOfTheDockStopsTheZoomThere) {
   EXPECT_TRUE(AtRest());
 }
 
+// Also: a second start of the program (its message to the running dock) brings the hidden dock
+// out, and with the pointer away it slides off again.
 TEST_F(Interaction, WithAutoHideTheDockLeavesTheScreenAndComesBackAtTheEdge) {
   Start(L"AutoHide=1\r\nAutoHideDelay=250\r\nAutoHideTicks=250\r\n");
   // A window of another program along the top edge: there the pointer is heard on this display.
@@ -354,6 +356,12 @@ TEST_F(Interaction, WithAutoHideTheDockLeavesTheScreenAndComesBackAtTheEdge) {
   MoveTo(POINT{middle - 5, 1});
   MoveTo(POINT{middle, 0});
   EXPECT_TRUE(zvtest::WaitFor([&] { return RectOf(main).top > hidden.top + 40 && iconsBelow(40); }, 3000)) << "did not come back";
+
+  MoveTo(POINT{middle, 400});
+  ASSERT_TRUE(zvtest::WaitFor([&] { return !iconsBelow(0); }, 3000));
+  PostMessageW(main, WM_ZV_SHOWDOCK, 0, 0);
+  EXPECT_TRUE(zvtest::WaitFor([&] { return iconsBelow(40); }, 1000)) << "a second start left the dock hidden";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !iconsBelow(0); }, 3000)) << "out for good although the pointer stayed away";
 }
 
 // Which of the two windows stands higher in the z-order.

@@ -148,4 +148,46 @@ TEST_F(MagnifiedPointer, ClickRightClickAndDragReachTheIconUnderThePointer) {
   }
 }
 
+// The second press of a double click on an icon that is not a docklet is a press: it shows the
+// pressed look and, moved, drags; its release opens nothing more, so a double click opens the
+// item once. A click after the double-click time opens it again.
+TEST_F(MagnifiedPointer, TheSecondPressOfADoubleClickIsAPressAndOpensNothingMore) {
+  Start(SideBottom);
+  const UINT doubleClick = GetDoubleClickTime();
+  DockItem& target = Icon(2);
+  const POINT at = Aim(target, Zoom::AtRest);
+  for (const bool drag : {false, true}) {
+    SCOPED_TRACE(drag ? "pressed again and dragged" : "double click");
+    Frames(at, 1);
+    Send(WM_LBUTTONDOWN);
+    Send(WM_LBUTTONUP);
+    ASSERT_TRUE(dock->LastLaunch.Item.Is(target));
+    const uint32_t opened = dock->LastLaunch.At;
+    input.Now += 120;
+    dock->CaptureInput();
+    Send(WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(dock->Drag.ButtonDown) << "the second press was swallowed";
+    EXPECT_TRUE(dock->Drag.PressedItem.Is(target));
+    if (drag) {
+      Frames(POINT{at.x + 10, at.y}, 1);
+      Frames(POINT{at.x + 30, at.y}, 1);
+      EXPECT_TRUE(dock->Drag.Dragging);
+      EXPECT_EQ(dock->Held.Dragged.get(), &target);
+      Send(WM_CANCELMODE);  // the icon goes back
+      Frames(at, 20);
+    } else {
+      Send(WM_LBUTTONUP);
+      EXPECT_EQ(dock->LastLaunch.At, opened) << "the double click opened the item twice";
+    }
+    input.Now += doubleClick + 50;
+    Frames(at, 1);
+    for (auto& item : dock->Items) StopBounce(*item);
+  }
+  // Later, a click opens it again.
+  const uint32_t before = dock->LastLaunch.At;
+  Send(WM_LBUTTONDOWN);
+  Send(WM_LBUTTONUP);
+  EXPECT_GT(dock->LastLaunch.At, before);
+}
+
 }  // namespace
