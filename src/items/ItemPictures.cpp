@@ -7,10 +7,21 @@
 
 namespace {
 
+// Where an item's picture comes from: its "FileName"; for a program item without one, what it
+// opens (a program's or a document's own icon), as an item added from a file shows. The stored
+// "FileName" stays empty. Network paths are left to the stock picture: reading one that is not
+// there would hold the dock up.
+const std::wstring& PictureSource(const DockItem& item) {
+  if (!item.FileName.empty() || !item.DockletFile.empty() || item.IsSeparator || item.RecycleBin) return item.FileName;
+  const std::wstring& target = item.ResolvedCommand.empty() ? item.Command : item.ResolvedCommand;
+  if (target.empty() || target.rfind(L"\\\\", 0) == 0) return item.FileName;
+  return target;
+}
+
 void EnsureDisplayImage(Dock& dock, DockItem& item) {
   StatTimer timer(dock.Stats.PictureMs);
   if (!item.IconImage.IsValid())
-    item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : item.FileName);
+    item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : PictureSource(item));
   if (!item.IconImage.IsValid()) return;
   item.DisplayImage.Assign(item.IconImage);
   const int w = item.IconImage.Width(), h = item.IconImage.Height();
@@ -35,7 +46,7 @@ void MakeItemPictures(DockItem& item, PreparedItem* prepared) {
   Dock& dock = *item.Owner;
   PictureMemo& memo = dock.LoadPictures;
   const bool shared = memo.On && item.DockletFile.empty();
-  const auto key = std::make_pair(item.FileName, static_cast<int>(dock.Settings.IconMax));
+  const auto key = std::make_pair(PictureSource(item), static_cast<int>(dock.Settings.IconMax));
   if (shared) {
     if (const auto it = memo.Display.find(key); it != memo.Display.end()) {
       {
@@ -49,7 +60,7 @@ void MakeItemPictures(DockItem& item, PreparedItem* prepared) {
   {
     StatTimer timer(dock.Stats.PictureMs);
     ++dock.Stats.PictureDecodes;
-    item.IconImage = LoadDockImage(item.FileName);
+    item.IconImage = LoadDockImage(PictureSource(item));
     if (item.DockletFile.empty() && !item.IconImage.IsValid()) item.IconImage = LoadDockImage(kUnknownIconPath);
   }
   RenderLabel(dock, item, prepared);

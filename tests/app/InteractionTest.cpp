@@ -238,9 +238,10 @@ TEST_F(Interaction, AnItemDraggedOffTheDockGoesUpInAPoofWhereItWasDropped) {
   zvtest::PumpMessages(100);
   Xdo(L"mousedown 1");
   for (LONG y = from.y + 10; y <= 400; y += 30) MoveTo(POINT{from.x, y});
-  zvtest::PumpMessages(200);
-  // The dragged icon hangs at the pointer, in a window of its own above everything.
-  HWND icon = ApartWindow();
+  // The dragged icon hangs at the pointer, in a window of its own above everything (waited for:
+  // a dock on a busy machine takes a moment to catch up with the moves).
+  HWND icon = nullptr;
+  zvtest::WaitFor([&] { return (icon = ApartWindow()) != nullptr && std::abs(Centre(RectOf(icon)).y - 400) <= 40; }, 2000);
   ASSERT_NE(icon, nullptr) << "the dragged icon shows in no window of its own";
   EXPECT_TRUE(GetWindowLongPtrW(icon, GWL_EXSTYLE) & WS_EX_TOPMOST);
   const RECT dropped = RectOf(icon);

@@ -181,6 +181,41 @@ TEST_F(ItemStorage, AMissingSlotBecomesAnItemWithTheUnknownPicture) {
   EXPECT_EQ(missing.DisplayImage.Height(), 5);
 }
 
+// A program item stored without a picture shows its program's own icon, each its own; a target
+// that gives none keeps the stock picture; the stored "FileName" stays empty.
+TEST_F(ItemStorage, AnItemWithoutAPictureShowsItsTargetsIcon) {
+  CreateDirectoryW(L"Defaults\\DefaultIcons", nullptr);
+  {
+    Gdiplus::Bitmap red(7, 5, PixelFormat32bppARGB);
+    Gdiplus::Graphics(&red).Clear(Gdiplus::Color(255, 200, 0, 0));
+    CLSID png{};
+    CLSIDFromString(L"{557CF406-1A04-11D3-9A73-0000F81EF32E}", &png);
+    ASSERT_EQ(red.Save(kUnknownIconPath, &png, nullptr), Gdiplus::Ok);
+  }
+  StoreList({{L"Notepad", L"C:\\windows\\system32\\notepad.exe"},
+             {L"Registry", L"%windir%\\regedit.exe"},
+             {L"Gone", L"C:\\nowhere\\gone.exe"},
+             {L"Share", L"\\\\nowhere\\share\\tool.exe"}});
+  auto dock = Start();
+  const DockItem* notepad = Find(*dock, L"Notepad");
+  const DockItem* regedit = Find(*dock, L"Registry");
+  ASSERT_TRUE(notepad && regedit);
+  for (const DockItem* item : {notepad, regedit}) {
+    ASSERT_TRUE(item->DisplayImage.IsValid()) << item->Title;
+    EXPECT_NE(item->DisplayImage.Width(), 7) << item->Title << " shows the stock picture";
+    EXPECT_TRUE(item->FileName.empty());
+  }
+  EXPECT_NE(notepad->DisplayImage.Get(), regedit->DisplayImage.Get()) << "two programs share one picture";
+  for (const wchar_t* title : {L"Gone", L"Share"}) {
+    const DockItem* item = Find(*dock, title);
+    ASSERT_TRUE(item && item->DisplayImage.IsValid());
+    EXPECT_EQ(item->DisplayImage.Width(), 7) << title;
+  }
+  SaveSettings(*dock);
+  EXPECT_EQ(Slot(0, L"-FileName").value_or(L""), L"");
+  EXPECT_EQ(Slot(1, L"-FileName").value_or(L""), L"");
+}
+
 TEST_F(ItemStorage, RemovingEveryItemKeepsTheLastListThatHeldOne) {
   StoreList({{L"A", L"a"}, {L"B", L"b"}, {L"C", L"c"}});
   {
