@@ -5,12 +5,12 @@
 #include "base/Names.h"
 #include "items/StartStats.h"
 #include "output/ItemPicture.h"
+#include "output/PixelCaches.h"
 #include "output/RowOutput.h"
 #include "output/Stacking.h"
 #include "output/Surface.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -116,9 +116,7 @@ bool DrawApart(Dock& dock, DockItem& item, const ItemDrawValue& v, bool force) {
     return false;  // the window keeps its last picture; the next frame tries again
   }
   surface.Finish();
-  for (int y = 0; y < picture->Height; ++y)
-    std::memcpy(surface.Row(y), &picture->Pixels[static_cast<size_t>(y) * picture->Width],
-                static_cast<size_t>(picture->Width) * 4);
+  CopyInto(surface, picture->Pixels, 0, 0, picture->Width, picture->Height);
   const bool pushed = PushLayered(dock, window, surface, v.Position, SIZE{picture->Width, picture->Height}, POINT{0, 0},
                                   v.Alpha, nullptr, std::move(items));
   if (v.Window.Thumbnail) PlaceThumbnail(item, v);
@@ -193,10 +191,6 @@ RECT VirtualScreen() {
 RECT LabelBounds(const Dock& dock) {
   if (!IsRectEmpty(&dock.MonitorRect)) return dock.MonitorRect;
   return IsRectEmpty(&dock.Frame.Screen) ? VirtualScreen() : dock.Frame.Screen;
-}
-
-void ShowIfHidden(HWND window) {
-  if (window && !IsWindowVisible(window)) ShowWindow(window, SW_SHOWNOACTIVATE);
 }
 
 void HideIfVisible(HWND window) {

@@ -44,7 +44,6 @@ RECT VirtualScreen();
 // Where labels are kept: the monitor, or the whole desktop while the dock has not been placed.
 RECT LabelBounds(const Dock& dock);
 
-void ShowIfHidden(HWND window);
 void HideIfVisible(HWND window);
 // The window lets clicks through (WS_EX_TRANSPARENT) unless the pointer is over the dock.
 void SetClickThrough(HWND window, bool over);

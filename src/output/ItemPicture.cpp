@@ -8,7 +8,6 @@
 #include "output/Surface.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 // What a picture was composed from: the draw value's look and the versions of its sources.
@@ -130,9 +129,7 @@ bool Compose(Dock& dock, const DockItem& item, const ItemDrawValue& v, ItemPictu
   surface.Finish();
   out.Width = v.Size.cx;
   out.Height = v.Size.cy;
-  out.Pixels.resize(static_cast<size_t>(out.Width) * out.Height);
-  for (int y = 0; y < out.Height; ++y)
-    std::memcpy(&out.Pixels[static_cast<size_t>(y) * out.Width], surface.Row(y), static_cast<size_t>(out.Width) * 4);
+  out.Pixels = CopyOut(surface);
   ++stats.IconCompositions;
   stats.DrawMs += StatClockMs() - started;
   return true;

@@ -260,6 +260,13 @@ void CopyInto(Surface& surface, const std::vector<uint32_t>& pixels, int x, int 
                 static_cast<size_t>(right - left) * 4);
 }
 
+std::vector<uint32_t> CopyOut(Surface& surface) {
+  const int w = surface.Width(), h = surface.Height();
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) std::memcpy(&pixels[static_cast<size_t>(y) * w], surface.Row(y), static_cast<size_t>(w) * 4);
+  return pixels;
+}
+
 // The premultiplied copy of a picture, so colours of transparent pixels never bleed into its
 // scaled edges; made once per version of the picture and kept for the next frames. Null when
 // the picture's pixels cannot be read.

@@ -34,3 +34,5 @@ const std::vector<uint32_t>* PremultipliedSource(FrameState& state, const DockBi
 
 // Copies a w x h premultiplied picture into the surface at (x, y), clipped to the surface.
 void CopyInto(Surface& surface, const std::vector<uint32_t>& pixels, int x, int y, int w, int h);
+// The surface's premultiplied pixels, rows top-down.
+std::vector<uint32_t> CopyOut(Surface& surface);

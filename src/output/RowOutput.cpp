@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 struct RowPicture {
   RECT Window{0, 0, 0, 0};    // the window's rectangle as last pushed
@@ -34,14 +35,8 @@ struct RowPicture {
 
 namespace {
 
-void Grow(RECT& r, const RECT& add) {
-  if (IsRectEmpty(&add)) return;
-  if (IsRectEmpty(&r)) {
-    r = add;
-    return;
-  }
-  UnionRect(&r, &r, &add);
-}
+// The union of the two; an empty one adds nothing.
+void Grow(RECT& r, const RECT& add) { UnionRect(&r, &r, &add); }
 
 // What the background's pixels depend on besides its rectangle.
 uint64_t BackgroundSource(const Dock& dock) {
@@ -75,9 +70,7 @@ bool EnsureBackground(Dock& dock, RowPicture& row, const RECT& rect, bool force)
   if (!ComposeFromStrip(dock.Frame, dock.Skin, dock.Settings, dock.MonitorRect, surface, rect))
     DrawSkinBackground(dock.Skin, dock.Settings, rect, dock.MonitorRect, g);
   surface.Finish();
-  row.BackgroundPixels.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&row.BackgroundPixels[static_cast<size_t>(y) * w], surface.Row(y), static_cast<size_t>(w) * 4);
+  row.BackgroundPixels = CopyOut(surface);
   row.Background = rect;
   row.BackgroundSource = source;
   ++dock.Frame.Stats.BackgroundCompositions;
@@ -221,7 +214,6 @@ bool PushRow(Dock& dock, const std::vector<RowEntry>& entries, const RECT& backg
   const RECT drawnBackground = row.Background;
   const bool drawnHadBackground = !row.BackgroundPixels.empty();
   const uint64_t drawnBackgroundSource = row.BackgroundSource;
-  const bool hasBackground = backgroundShown;
   if (!backgroundShown) {
     row.BackgroundPixels.clear();
     row.Background = background;
@@ -242,10 +234,10 @@ bool PushRow(Dock& dock, const std::vector<RowEntry>& entries, const RECT& backg
   RECT dirty{0, 0, 0, 0};
   if (!whole) {
     // Where any item's picture, place or alpha changed, and the background if it did.
-    std::unordered_map<uint64_t, bool> present;
+    std::unordered_set<uint64_t> present;
     for (const auto& [picture, entry] : shown) {
       const RECT place = entry->Value.Place();
-      present[entry->Item->Id] = true;
+      present.insert(entry->Item->Id);
       const auto found = row.Items.find(entry->Item->Id);
       if (found == row.Items.end()) {
         Grow(dirty, place);
@@ -257,7 +249,7 @@ bool PushRow(Dock& dock, const std::vector<RowEntry>& entries, const RECT& backg
     }
     for (const auto& [id, drawn] : row.Items)
       if (!present.count(id)) Grow(dirty, drawn.Place);
-    if (!EqualRect(&drawnBackground, &row.Background) || drawnHadBackground != hasBackground ||
+    if (!EqualRect(&drawnBackground, &row.Background) || drawnHadBackground != backgroundShown ||
         drawnBackgroundSource != row.BackgroundSource) {
       // The background changed: its old and new extents.
       Grow(dirty, drawnBackground);

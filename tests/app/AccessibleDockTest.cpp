@@ -364,14 +364,7 @@ protected:
     SetEnvironmentVariableW(L"ZV_TARGET_LOG", nullptr);
   }
 
-  std::vector<std::wstring> StoredTitles() const {
-    std::vector<std::wstring> titles;
-    const std::wstring section = L"Software\\Zelvane\\Icons";
-    const int count = std::stoi(zvtest::IniValue(ini, section, L"count").value_or(L"0"));
-    for (int i = 0; i < count; ++i)
-      titles.push_back(zvtest::IniValue(ini, section, std::to_wstring(i) + L"-Title").value_or(L"?"));
-    return titles;
-  }
+  std::vector<std::wstring> StoredTitles() const { return zvtest::StoredTitles(ini); }
 
   zvtest::ProgramFolder folder;
   std::wstring ini;

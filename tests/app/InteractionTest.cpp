@@ -97,14 +97,7 @@ protected:
   }
 
   // The stored item titles, in order.
-  std::vector<std::wstring> StoredTitles() const {
-    std::vector<std::wstring> titles;
-    const std::wstring section = L"Software\\Zelvane\\Icons";
-    const int count = std::stoi(zvtest::IniValue(ini, section, L"count").value_or(L"0"));
-    for (int i = 0; i < count; ++i)
-      titles.push_back(zvtest::IniValue(ini, section, std::to_wstring(i) + L"-Title").value_or(L"?"));
-    return titles;
-  }
+  std::vector<std::wstring> StoredTitles() const { return zvtest::StoredTitles(ini); }
 
   void Quit() {
     PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);

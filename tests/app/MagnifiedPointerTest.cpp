@@ -54,14 +54,7 @@ protected:
   }
 
   // Frames every 16 ms with the pointer at p.
-  void Frames(POINT p, int n) {
-    for (int i = 0; i < n; ++i) {
-      input.Now += 16;
-      input.Pointer = p;
-      RunFrame(*dock, {.Poll = true});
-      RunFollowUps(*dock);
-    }
-  }
+  void Frames(POINT p, int n) { zvtest::PointerFrames(*dock, input, p, n); }
 
   POINT Centre(const DockItem& item) const {
     const RectF& r = item.DisplayRect;

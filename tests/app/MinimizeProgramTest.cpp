@@ -67,14 +67,7 @@ protected:
     zvtest::PumpMessages(500);  // its flight ends
     return taken;
   }
-  std::vector<std::wstring> StoredTitles() const {
-    std::vector<std::wstring> titles;
-    const std::wstring section = L"Software\\Zelvane\\Icons";
-    const int count = std::stoi(zvtest::IniValue(ini, section, L"count").value_or(L"0"));
-    for (int i = 0; i < count; ++i)
-      titles.push_back(zvtest::IniValue(ini, section, std::to_wstring(i) + L"-Title").value_or(L"?"));
-    return titles;
-  }
+  std::vector<std::wstring> StoredTitles() const { return zvtest::StoredTitles(ini); }
 
   zvtest::ProgramFolder folder;
   std::wstring ini = folder.path + L"\\Settings.ini";

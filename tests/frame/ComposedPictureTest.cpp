@@ -111,12 +111,7 @@ protected:
   // Frames until the zoom, the moves and the label have come to rest with the pointer at p,
   // then a moment for the compositing manager.
   void Settle(POINT p) {
-    for (int i = 0; i < 40; ++i) {
-      input.Now += 16;
-      input.Pointer = p;
-      RunFrame(*dock, {.Poll = true});
-      RunFollowUps(*dock);
-    }
+    zvtest::PointerFrames(*dock, input, p, 40);
     zvtest::PumpMessages(400);
   }
 

@@ -42,6 +42,15 @@ protected:
     zvtest::RegSetText(Icons(), L"count", std::to_wstring(items.size()));
   }
   std::unique_ptr<Dock> Start() { return std::make_unique<Dock>(zvtest::QuietOptions(sandbox)); }
+  // A red 7 x 5 picture of its own as the stock one, so a test sees which picture an item got.
+  static bool RedStockPicture() {
+    CreateDirectoryW(L"Defaults\\DefaultIcons", nullptr);
+    Gdiplus::Bitmap red(7, 5, PixelFormat32bppARGB);
+    Gdiplus::Graphics(&red).Clear(Gdiplus::Color(255, 200, 0, 0));
+    CLSID png{};
+    CLSIDFromString(L"{557CF406-1A04-11D3-9A73-0000F81EF32E}", &png);
+    return red.Save(kUnknownIconPath, &png, nullptr) == Gdiplus::Ok;
+  }
   static std::vector<std::wstring> Titles(const Dock& dock) {
     std::vector<std::wstring> titles;
     for (const auto& e : dock.Items)
@@ -155,15 +164,7 @@ TEST_F(ItemStorage, TheLoadsWorkerMakesTheLabelsAndNormalFormsThisThreadWould) {
 }
 
 TEST_F(ItemStorage, AMissingSlotBecomesAnItemWithTheUnknownPicture) {
-  // A picture of its own as the stock one, so the test sees which picture the item got.
-  CreateDirectoryW(L"Defaults\\DefaultIcons", nullptr);
-  {
-    Gdiplus::Bitmap red(7, 5, PixelFormat32bppARGB);
-    Gdiplus::Graphics(&red).Clear(Gdiplus::Color(255, 200, 0, 0));
-    CLSID png{};
-    CLSIDFromString(L"{557CF406-1A04-11D3-9A73-0000F81EF32E}", &png);
-    ASSERT_EQ(red.Save(kUnknownIconPath, &png, nullptr), Gdiplus::Ok);
-  }
+  ASSERT_TRUE(RedStockPicture());
   // Slot 1 lies between stored items and holds no key at all.
   StoreList({{L"A", L"a"}, {L"B", L"b"}, {L"C", L"c"}});
   HKEY key = nullptr;
@@ -184,14 +185,7 @@ TEST_F(ItemStorage, AMissingSlotBecomesAnItemWithTheUnknownPicture) {
 // A program item stored without a picture shows its program's own icon, each its own; a target
 // that gives none keeps the stock picture; the stored "FileName" stays empty.
 TEST_F(ItemStorage, AnItemWithoutAPictureShowsItsTargetsIcon) {
-  CreateDirectoryW(L"Defaults\\DefaultIcons", nullptr);
-  {
-    Gdiplus::Bitmap red(7, 5, PixelFormat32bppARGB);
-    Gdiplus::Graphics(&red).Clear(Gdiplus::Color(255, 200, 0, 0));
-    CLSID png{};
-    CLSIDFromString(L"{557CF406-1A04-11D3-9A73-0000F81EF32E}", &png);
-    ASSERT_EQ(red.Save(kUnknownIconPath, &png, nullptr), Gdiplus::Ok);
-  }
+  ASSERT_TRUE(RedStockPicture());
   StoreList({{L"Notepad", L"C:\\windows\\system32\\notepad.exe"},
              {L"Registry", L"%windir%\\regedit.exe"},
              {L"Gone", L"C:\\nowhere\\gone.exe"},

@@ -152,14 +152,7 @@ protected:
     if (end != now) ++missing;
     previous = now;
   }
-  void Frames(POINT p, int n) {
-    for (int i = 0; i < n; ++i) {
-      input.Now += 16;
-      input.Pointer = p;
-      RunFrame(*dock, {.Poll = true});
-      RunFollowUps(*dock);
-    }
-  }
+  void Frames(POINT p, int n) { zvtest::PointerFrames(*dock, input, p, n); }
 
   static constexpr POINT kAway{800, 600};
   zvtest::RegistrySandbox sandbox;

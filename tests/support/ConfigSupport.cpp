@@ -38,6 +38,14 @@ std::optional<std::wstring> IniValue(const std::wstring& path, const std::wstrin
   return doc.Find(section, key);
 }
 
+std::vector<std::wstring> StoredTitles(const std::wstring& path) {
+  std::vector<std::wstring> titles;
+  const std::wstring section = L"Software\\Zelvane\\Icons";
+  const int count = std::stoi(IniValue(path, section, L"count").value_or(L"0"));
+  for (int i = 0; i < count; ++i) titles.push_back(IniValue(path, section, std::to_wstring(i) + L"-Title").value_or(L"?"));
+  return titles;
+}
+
 std::optional<std::wstring> RegText(const std::wstring& path, const std::wstring& name) {
   std::wstring text;
   if (!ReadRegistryText(HKEY_CURRENT_USER, path, name, text)) return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zvtest {
 
@@ -15,6 +16,8 @@ void WriteBytes(const std::wstring& path, const std::string& bytes);
 void WriteUtf16(const std::wstring& path, const std::wstring& text);
 // A value of the file's section, as the dock's own reader sees it.
 std::optional<std::wstring> IniValue(const std::wstring& path, const std::wstring& section, const std::wstring& key);
+// The titles of the items stored in the settings file, in order ("?" for a slot without one).
+std::vector<std::wstring> StoredTitles(const std::wstring& path);
 
 // Registry text below HKCU; nothing when the key or value is missing.
 std::optional<std::wstring> RegText(const std::wstring& path, const std::wstring& name);

@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "app/Commands.h"
 #include "base/Handles.h"
+#include "frame/Frame.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -145,6 +147,15 @@ std::wstring FixtureExe(const std::wstring& name) {
   for (wchar_t& c : exe)
     if (c == L'/') c = L'\\';
   return exe;
+}
+
+void PointerFrames(Dock& dock, FrameInput& input, POINT p, int n) {
+  for (int i = 0; i < n; ++i) {
+    input.Now += 16;
+    input.Pointer = p;
+    RunFrame(dock, {.Poll = true});
+    RunFollowUps(dock);
+  }
 }
 
 void PumpMessages(int ms) {

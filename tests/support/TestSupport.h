@@ -33,6 +33,9 @@ DockOptions QuietOptions(const RegistrySandbox& sandbox, int answer = IDOK);
 
 // Dispatches pending messages of this thread for about `ms` milliseconds.
 void PumpMessages(int ms);
+// n frames 16 ms apart with the pointer at p, as a dock driven through its frame input sees them:
+// each a polled frame followed by the follow-ups it asked for.
+void PointerFrames(Dock& dock, FrameInput& input, POINT p, int n = 1);
 // Pumps messages until done() holds or ms have passed; true when it held.
 bool WaitFor(const std::function<bool()>& done, int ms);
 // A fixture program or library the tests build (in the build folder's "fixtures"), as Wine sees it.
