@@ -6,6 +6,7 @@
 #include "docklets/DockletHost.h"
 #include "effects/Effects.h"
 #include "frame/Frame.h"
+#include "frame/Setters.h"
 #include "geometry/Layout.h"
 #include "items/ItemResolution.h"
 #include "launch/Launch.h"
@@ -193,6 +194,10 @@ void RunFollowUps(Dock& dock) {
   SettleAddedItems(dock);
   if (std::exchange(pending.Save, false)) SaveSettings(dock);
   if (std::exchange(pending.Quit, false)) QuitDock();
+  if (!dock.SettingsLoading && std::exchange(pending.RestSizeChanged, false)) {
+    ReloadSkin(dock);
+    RequestFrame(dock, {.Force = true});
+  }
   SyncBinPoll(dock);
   SyncWindowPoll(dock);
   ReadBinOnArrival(dock);

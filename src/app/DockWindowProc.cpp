@@ -20,6 +20,8 @@
 #include "windows/Minimize.h"
 #include "windows/Running.h"
 
+#include <vector>
+
 namespace {
 
 // Messages whose handling reads the clock or the pointer without a polled frame first: the
@@ -157,9 +159,14 @@ void OnShellHook(Dock& dock, WPARAM code, HWND window) {
     default:
       break;
   }
-  if (code != HSHELL_RUDEAPPACTIVATED)
-    for (auto& item : dock.Items)
-      if (item->IsWindowItem() && GetPropW(item->RepresentedWindow, kPropHasMin)) HideTaskbarButton(item->RepresentedWindow);
+  if (code == HSHELL_RUDEAPPACTIVATED) return;
+  // The shell may have given the buttons back. Collected first: while the taskbar is asked, a
+  // report of a window minimized or restored meanwhile may change the list.
+  std::vector<HWND> held;
+  for (const auto& item : dock.Items)
+    if (item->IsWindowItem()) held.push_back(item->RepresentedWindow);
+  for (HWND heldWindow : held)
+    if (GetPropW(heldWindow, kPropHasMin)) HideTaskbarButton(heldWindow);
 }
 
 bool HoveredIsDocklet(const Dock& dock) {

@@ -84,8 +84,9 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
   const std::wstring theme =
       ReadSettings(store, useDefaults, dock.Settings, [&](const SettingDef& def, int value) { ApplyRead(dock, def, value); });
   // 13. The skin, else the default skin; without either nothing more is loaded.
-  if ((theme.empty() || !LoadSkin(dock.Skin, dock.Settings, theme)) &&
-      !LoadSkin(dock.Skin, dock.Settings, kDefaultSkinName)) {
+  const DockSettings skinSettings = SkinSettings(dock);
+  if ((theme.empty() || !LoadSkin(dock.Skin, skinSettings, theme)) &&
+      !LoadSkin(dock.Skin, skinSettings, kDefaultSkinName)) {
     dock.SettingsLoading = false;
     dock.Settings.Loading.Marker = 0;
     return false;

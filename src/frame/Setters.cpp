@@ -71,4 +71,10 @@ void SetHoverFX(Dock& dock, int fx, Redraw redraw) {
   if (redraw == Redraw::Yes) RequestFrame(dock, {});
 }
 
-bool ReloadSkin(Dock& dock) { return LoadSkin(dock.Skin, dock.Settings, std::wstring(dock.Skin.ThemeName)); }
+DockSettings SkinSettings(const Dock& dock) {
+  DockSettings settings = dock.Settings;
+  settings.IconMin = dock.Zoom.BaseIconSize;
+  return settings;
+}
+
+bool ReloadSkin(Dock& dock) { return LoadSkin(dock.Skin, SkinSettings(dock), std::wstring(dock.Skin.ThemeName)); }

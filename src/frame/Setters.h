@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Choices.h"
+#include "config/Settings.h"
 
 #include <string>
 
@@ -28,3 +29,6 @@ void SetHideLabels(Dock& dock, bool on);
 void ResyncHover(Dock& dock);
 // Loads the skin the dock wears again, for its current edge, size and opacity.
 bool ReloadSkin(Dock& dock);
+// The settings as the skin reads them: its separator is drawn as thick as the icons at rest,
+// which may be less than "IconMin" where the row was fitted to its edge.
+DockSettings SkinSettings(const Dock& dock);

@@ -103,7 +103,38 @@ POINT DockOrigin(const Dock& dock) {
   return edge.Point(along, across);
 }
 
+int FittedIconSize(int iconMin, int edgeLength, int icons, int others, int separatorLength) {
+  const auto rowLength = [&](int size) { return icons * size + others * std::max(separatorLength, size / 2); };
+  if (edgeLength <= 0 || iconMin <= kSmallestFittedIcon) return iconMin;
+  int size = iconMin;
+  while (size > kSmallestFittedIcon && rowLength(size) > edgeLength) --size;
+  return size;
+}
+
+bool FitIconSize(Dock& dock) {
+  int icons = 0, others = 0;
+  for (const auto& item : dock.Items) {
+    if (item->Removing || (item->Temporary && !item->EndCap)) continue;  // a drop gap is no part of the row at rest
+    if (item->IsSeparator || item->EndCap)
+      ++others;
+    else
+      ++icons;
+  }
+  const Edge edge(dock.Settings.Side);
+  const int edgeLength = edge.AlongEnd(dock.MonitorRect) - edge.AlongStart(dock.MonitorRect);
+  const float fitted = static_cast<float>(
+      FittedIconSize(static_cast<int>(dock.Settings.IconMin), edgeLength, icons, others, SeparatorLength(dock)));
+  ZoomState& zoom = dock.Zoom;
+  if (fitted == zoom.BaseIconSize) return false;
+  // At rest the ceiling is the rest size; a magnified dock keeps its ceiling.
+  zoom.ZoomSize = zoom.ZoomSize > zoom.BaseIconSize ? std::max(zoom.ZoomSize, fitted) : fitted;
+  zoom.BaseIconSize = fitted;
+  dock.Pending.RestSizeChanged = true;
+  return true;
+}
+
 void LayoutSlots(Dock& dock, SlotMoves moves) {
+  FitIconSize(dock);
   const Edge edge(dock.Settings.Side);
   const POINT origin = DockOrigin(dock);
   float along = static_cast<float>(edge.Horizontal() ? origin.x : origin.y);
@@ -297,6 +328,7 @@ bool ChangeIconSize(Dock& dock, float size) {
   s.IconMax += size - s.IconMin;  // the zoom range keeps its width
   s.IconMin = size;
   dock.Zoom.BaseIconSize = size;
+  FitIconSize(dock);
   return true;
 }
 

@@ -18,7 +18,19 @@ enum class SlotMoves {
 POINT DockOrigin(const Dock& dock);  // screen pixels
 int AlongSize(const Dock& dock, const DockItem& item);
 int EndCapSize(const Dock& dock);
+// Lays every item into its slot, at the rest size FitIconSize gives.
 void LayoutSlots(Dock& dock, SlotMoves moves);
+// The smallest rest size a row too long for its edge shrinks to.
+inline constexpr int kSmallestFittedIcon = 16;
+// The icons' rest size: "IconMin", unless the row at rest (`icons` icons and `others` separators
+// and end caps, each of those max(separatorLength, size / 2) long) is longer than the edge; then
+// the largest size that fits, never below kSmallestFittedIcon (a row that does not fit even then
+// runs past the edge).
+int FittedIconSize(int iconMin, int edgeLength, int icons, int others, int separatorLength);
+// Sets the rest size (BaseIconSize) for the current list, monitor and "IconMin"; the stored
+// "IconMin" stays as it is, and magnification still grows to "IconMax". True when it changed
+// (the command layer then draws the skin's separator at the new thickness).
+bool FitIconSize(Dock& dock);
 // One step of the moves at input.Now; true while something moves. A fly-in that lands asks for a
 // save; an item whose removal ended leaves the list for the command layer to finish.
 bool AdvanceMoves(Dock& dock, const FrameInput& input);
@@ -29,8 +41,8 @@ RECT BaseExtent(const Dock& dock);
 RectF DisplayExtent(const Dock& dock);
 // The slide's shift of the whole dock for `hideOffset` pixels off its edge.
 POINT HideShift(const Dock& dock, float hideOffset);
-// Sets the unmagnified icon size, clamped to 16..128 pixels, with the zoom range keeping its
-// width; false when the size stays as it was.
+// Sets "IconMin", clamped to 16..128 pixels, with the zoom range keeping its width, and the rest
+// size that follows from it; false when the setting stays as it was.
 bool ChangeIconSize(Dock& dock, float size);
 enum class MoveStyle {
   Slide,  // the base rectangle eases from FromRect to the slot

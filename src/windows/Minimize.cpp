@@ -76,9 +76,7 @@ private:
 };
 
 // The taskbar button of a window, through the system's taskbar list made for this one call.
-// Skipped for a window whose thread the system reports hung.
 void SetTaskbarTab(HWND window, bool shown) {
-  if (!IsWindow(window) || IsHungAppWindow(window)) return;
   ComPtr<ITaskbarList> list;
   if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList, list.put_void())) ||
       !list)
@@ -244,8 +242,17 @@ HWND SoleOwnedWindow(HWND owner) {
   return c.count == 1 ? c.found : nullptr;
 }
 
-void HideTaskbarButton(HWND window) { SetTaskbarTab(window, false); }
-void ShowTaskbarButton(HWND window) { SetTaskbarTab(window, true); }
+TaskbarButtonCalls& TaskbarButtons() {
+  static TaskbarButtonCalls calls{SetTaskbarTab};
+  return calls;
+}
+
+void HideTaskbarButton(HWND window) {
+  if (IsWindow(window)) TaskbarButtons().Set(window, false);
+}
+void ShowTaskbarButton(HWND window) {
+  if (IsWindow(window)) TaskbarButtons().Set(window, true);
+}
 
 bool TakeInWindow(Dock& dock, HWND window, int showCmd) {
   if (!window || !IsWindow(window)) return false;
@@ -353,7 +360,8 @@ void MinimizeIntoDock(HWND window, int showCmd) {
       }
     }
   }
-  if (answered) HideTaskbarButton(window);
+  // Whether or not the program answered in time: the taskbar does not wait on it.
+  HideTaskbarButton(window);
   SetPropW(window, kPropHasMin, Mark());
   RemovePropW(window, kPropInitMin);
 }
@@ -372,7 +380,7 @@ void RestoreWindow(HWND window, HWND itemWindow) {
   if (answered) ShowOwnedPopups(window, TRUE);
   if (GetForegroundWindow() != window) SetForegroundWindow(window);
   if (itemWindow) ShowWindow(itemWindow, SW_HIDE);
-  if (answered) ShowTaskbarButton(window);
+  ShowTaskbarButton(window);
   RemovePropW(window, kPropInitMin);
 }
 

@@ -46,6 +46,14 @@ bool BringBackWindow(Dock& dock, HWND window, Animate animate);
 void RemoveWindowItem(Dock& dock, HWND window, Animate animate);
 void BringBackAllWindows(Dock& dock, Animate animate);
 void SetManageWindows(Dock& dock, bool on);
+// The taskbar buttons of windows as the dock removes and adds them: the system's taskbar list
+// unless a test puts a stand-in here (some systems have no taskbar to observe).
+struct TaskbarButtonCalls {
+  void (*Set)(HWND window, bool shown);
+};
+TaskbarButtonCalls& TaskbarButtons();
+// The window's taskbar button removed or added, whatever the program's answer time: the taskbar
+// call never waits on the program.
 void HideTaskbarButton(HWND window);
 void ShowTaskbarButton(HWND window);
 // The one visible top-level window that the owner owns, or null.

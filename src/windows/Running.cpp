@@ -222,9 +222,18 @@ bool ActivateRunningWindow(Dock& dock, DockItem& item) {
     // Both go to the window's own thread as messages: a program that stops answering between
     // the check and the call cannot hold the dock.
     if (step.Restore) ShowWindowAsync(step.Window, SW_RESTORE);
-    SetWindowPos(step.Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
+    SetWindowPos(step.Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
   }
-  if (!steps.empty()) return true;
+  if (!steps.empty()) {
+    // The user's click reached the dock, which may therefore hand the foreground on: the top one
+    // of the program's windows becomes the active window, with the keyboard. Neither call waits
+    // on the program's thread.
+    HWND top = steps.back().Window;
+    DWORD processId = 0;
+    if (GetWindowThreadProcessId(top, &processId) && processId) AllowSetForegroundWindow(processId);
+    SetForegroundWindow(top);
+    return true;
+  }
 
   // None shown: the program's newest window in the dock comes back out.
   DockItem* windowItem = FallbackWindowItem(dock, item);

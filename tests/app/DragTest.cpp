@@ -1,14 +1,19 @@
 // Icon drags on a real dock through its window messages: a quit in the middle of a drag keeps
-// the icon, a capture taken away puts it back, and locked icons leave no capture behind.
+// the icon, a capture taken away puts it back, locked icons leave no capture behind and give a
+// drag from outside no highlight, a window item thrown off the dock goes back to its place, and
+// the temporary entries have no menu.
 #include "app/Commands.h"
 #include "app/Dock.h"
+#include "base/Names.h"
 #include "frame/Frame.h"
+#include "geometry/Layout.h"
 #include "items/ItemList.h"
 #include "support/ConfigSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,9 +28,13 @@ protected:
       if (!item->Temporary && !item->IsSeparator) icons.push_back(item.get());
   }
 
-  static DockOptions Options(const zvtest::RegistrySandbox& sandbox, FrameInput* input) {
+  static DockOptions Options(const zvtest::RegistrySandbox& sandbox, FrameInput* input, int* menus) {
     DockOptions o = zvtest::QuietOptions(sandbox);
     o.InputSource = [input] { return *input; };
+    o.TrackMenu = [menus](HMENU, POINT) {
+      ++*menus;
+      return 0u;
+    };
     return o;
   }
 
@@ -68,9 +77,10 @@ protected:
   }
 
   FrameInput input{.Now = 5000};
+  int menus = 0;  // context menus shown
   zvtest::RegistrySandbox sandbox;
   zvtest::ProgramFolder folder;
-  std::unique_ptr<Dock> dock = std::make_unique<Dock>(Options(sandbox, &input));
+  std::unique_ptr<Dock> dock = std::make_unique<Dock>(Options(sandbox, &input, &menus));
   std::vector<DockItem*> icons;
 };
 
@@ -127,6 +137,85 @@ TEST_F(DockDrag, ALockedIconLeavesNoCaptureBehind) {
   EXPECT_TRUE(dock->Drag.Dragging);
   SendMessageW(dock->MainWindow(), WM_LBUTTONUP, 0, 0);
   EXPECT_NE(GetCapture(), dock->MainWindow());
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+
+// A window item thrown off the dock is no launcher to poof: it goes back to the place it was
+// dragged from, and the drag saves nothing (window items are never stored).
+TEST_F(DockDrag, AWindowItemDraggedOffTheDockGoesBackToItsPlaceUnsaved) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PlainProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"ZvDraggedWindow";
+  RegisterClassW(&wc);
+  UniqueWindow window{CreateWindowExW(0, wc.lpszClassName, L"in the dock", WS_POPUP, 0, 0, 100, 80, nullptr, nullptr,
+                                      wc.hInstance, nullptr)};
+  SetPropW(window.get(), kPropHasMin, reinterpret_cast<HANDLE>(1));
+  auto made = std::make_unique<DockItem>(*dock, ItemFields{.Image = kWindowImage, .Title = L"in the dock"});
+  made->RepresentedWindow = window.get();
+  DockItem& item = *made;
+  AddItem(*dock, std::move(made), AddBack, Save::No);
+  // Between the first two icons, so that its old place is not where any new item goes.
+  auto at = std::find_if(dock->Items.begin(), dock->Items.end(), [&](const auto& i) { return i.get() == &item; });
+  std::rotate(dock->Items.begin() + 2, at, at + 1);
+  LayoutSlots(*dock, SlotMoves::Jump);
+  RunFrame(*dock, {.Force = true});
+  const std::vector<std::wstring> listed = ListedTitles(), stored = StoredTitles();
+  ASSERT_EQ(listed[1], L"in the dock");
+
+  PressAndDrag(item, 20);
+  ASSERT_TRUE(dock->Drag.Dragging);
+  MoveTo(POINT{800, 300});  // far off the dock
+  MoveTo(POINT{800, 300});
+  ASSERT_FALSE(dock->Pointer.MouseOver);
+  SendMessageW(dock->MainWindow(), WM_LBUTTONUP, 0, 0);
+  RunFollowUps(*dock);
+  for (int i = 0; i < 30; ++i) MoveTo(POINT{800, 300});  // the flight home ends
+
+  EXPECT_TRUE(dock->Poofing.empty()) << "a window item went up in a poof";
+  EXPECT_EQ(ListedTitles(), listed);
+  EXPECT_EQ(StoredTitles(), stored) << "the drag saved the list";
+  EXPECT_TRUE(item.IsWindowItem());
+  item.RepresentedWindow = nullptr;  // the window is the test's own: not given back at the end
+}
+
+// A drag from another program entering the dock: highlighted and accepted, unless the icons are
+// locked.
+TEST_F(DockDrag, WithLockedIconsADragEnteringTheDockGetsNoHighlight) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "unlocked");
+    dock->Settings.LockIcons = locked;
+    const LRESULT accepted = SendMessageW(dock->MainWindow(), WM_ZV_DRAGENTER, 0, 0);
+    EXPECT_EQ(accepted != 0, !locked);
+    EXPECT_EQ(dock->Pointer.DropHighlight, !locked);
+    SendMessageW(dock->MainWindow(), WM_ZV_DRAGLEAVE, 0, 0);
+    EXPECT_FALSE(dock->Pointer.DropHighlight);
+  }
+}
+
+// A right click on a temporary entry (either end cap, a drop gap) shows no menu; on an icon it does.
+TEST_F(DockDrag, ARightClickOnATemporaryEntryShowsNoMenu) {
+  auto gap = CreateSpecialItem(*dock, {.Temporary = true});
+  DockItem* gapItem = gap.get();
+  AddItem(*dock, std::move(gap), AddBack, Save::No);
+  struct Case { const char* name; DockItem* item; int menus; };
+  const Case cases[] = {{"first end cap", dock->Items.front().get(), 0},
+                        {"last end cap", dock->Items.back().get(), 0},
+                        {"drop gap", gapItem, 0},
+                        {"icon", icons[0], 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    menus = 0;
+    dock->Pointer.HoveredItem = ItemRef::To(c.item);
+    SendMessageW(dock->MainWindow(), WM_RBUTTONUP, 0, 0);
+    RunFollowUps(*dock);
+    EXPECT_EQ(menus, c.menus);
+  }
 }
 
 }  // namespace

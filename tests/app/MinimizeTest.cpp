@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,24 @@ void SwitchAnimation(bool on) {
 }
 bool IsMinimizeAnimationOn() { return g_animationOn; }
 
+// The taskbar as the dock asks it: this system has none to observe, so the dock is given a
+// stand-in that records each call and may, once, act while it is asked (as a report arriving
+// while the taskbar is busy would).
+struct TaskbarCall {
+  HWND window;
+  bool shown;
+  bool operator==(const TaskbarCall&) const = default;
+};
+std::vector<TaskbarCall> g_taskbar;
+std::function<void(HWND)> g_whileTaskbarAsked;
+void RecordTaskbar(HWND window, bool shown) {
+  g_taskbar.push_back(TaskbarCall{window, shown});
+  if (auto act = std::exchange(g_whileTaskbarAsked, nullptr)) act(window);
+}
+int TaskbarCalls(HWND window, bool shown) {
+  return static_cast<int>(std::count(g_taskbar.begin(), g_taskbar.end(), TaskbarCall{window, shown}));
+}
+
 // The dock's main window procedure, wrapped to see WM_ZV_SHOWCMD arrive: how deeply nested in
 // another WM_ZV_SHOWCMD, and with which answer.
 struct ShowCmdSeen {
@@ -91,6 +110,10 @@ protected:
   MinimizeToDock() {
     systemAnimation = MinimizeAnimation();
     MinimizeAnimation() = MinimizeAnimationCalls{ReadAnimation, SwitchAnimation};
+    systemTaskbar = TaskbarButtons();
+    TaskbarButtons() = TaskbarButtonCalls{RecordTaskbar};
+    g_taskbar.clear();
+    g_whileTaskbarAsked = nullptr;
     g_animationOn = true;
     g_animationSwitchedOff = 0;
     dock = std::make_unique<Dock>(Options());
@@ -105,6 +128,8 @@ protected:
     dock.reset();
     peers.clear();
     MinimizeAnimation() = systemAnimation;
+    TaskbarButtons() = systemTaskbar;
+    g_whileTaskbarAsked = nullptr;
   }
 
   DockOptions Options() {
@@ -155,6 +180,20 @@ protected:
     return ItemOf(window);
   }
 
+  // A shell hook notice as the system sends it to a registered window.
+  void Notice(WPARAM code, HWND window) {
+    SendMessageW(dock->MainWindow(), dock->ShellHookMessage, code, reinterpret_cast<LPARAM>(window));
+    RunFollowUps(*dock);
+  }
+  // As where the system sends shell hook notices (this one sends none): the dock registered
+  // for them, so its own poll of the window items stays off and only the notices act.
+  void AsIfShellHookRegistered() {
+    ASSERT_NE(dock->ShellHookMessage, 0u);
+    dock->ShellHook.reset(dock->MainWindow());
+    SyncWindowPoll(*dock);
+    ASSERT_FALSE(dock->WindowPollSet);
+  }
+
   void WatchShowCommands() {
     g_seen.clear();
     g_depth = 0;
@@ -167,6 +206,7 @@ protected:
   std::unique_ptr<Dock> dock;
   std::vector<std::unique_ptr<zvtest::ChildProcess>> peers;
   MinimizeAnimationCalls systemAnimation{};
+  TaskbarButtonCalls systemTaskbar{};
   UINT menuChoice = 0;
   std::function<void()> whileMenuOpen;
   std::vector<std::wstring> shownMenu;  // the texts of the window item's two entries, as shown
@@ -390,6 +430,110 @@ TEST_F(MinimizeToDock, GivenBackByClickAndMenuDroppedWhenRestoredOutsideOrDestro
   zvtest::PumpMessages(200);
   EXPECT_EQ(WindowItems(), 0);
   EXPECT_TRUE(IsMinimizeAnimationOn());
+}
+
+// The shell's notices, each alone (the window items' own poll is off): a flashing window's item
+// bounces until its window comes back; a redraw notice brings a new title; a destroyed window's
+// item goes with a poof; every other notice but a rude activation hides the buttons of the
+// windows in the dock again.
+TEST_F(MinimizeToDock, ShellNoticesBounceRetitleDropAndHideTheButtonsAgain) {
+  AsIfShellHookRegistered();
+  dock->Settings.IconActivationFX = ActivationBounce;
+  const HWND flashing = Peer(L"plain", 200, 200), renamed = Peer(L"plain", 450, 200), closing = Peer(L"plain", 700, 200);
+  for (HWND w : {flashing, renamed, closing}) ASSERT_NE(MinimizeIn(w), nullptr);
+
+  Notice(HSHELL_FLASH, flashing);
+  EXPECT_TRUE(ItemOf(flashing)->Bouncing && ItemOf(flashing)->BounceForever);
+  zvtest::PumpMessages(1500);  // longer than a bounce of a click
+  EXPECT_TRUE(ItemOf(flashing)->Bouncing) << "stopped before the window came back";
+  EXPECT_FALSE(ItemOf(renamed)->Bouncing);
+  DockItem* flying = ItemOf(flashing);
+  ASSERT_TRUE(BringBackWindow(*dock, flashing, Animate::Yes));
+  EXPECT_FALSE(flying->Bouncing);
+  ASSERT_TRUE(zvtest::WaitFor([&] { return !ItemOf(flashing) && !IsIconic(flashing); }, 5000));
+
+  PostMessageW(renamed, kRetitle, 0, 0);
+  wchar_t text[64] = {};
+  ASSERT_TRUE(zvtest::WaitFor([&] { return InternalGetWindowText(renamed, text, 64) && std::wstring(text) == L"zv peer renamed"; }, 3000));
+  zvtest::PumpMessages(static_cast<int>(kWindowPollMs) + 200);
+  EXPECT_EQ(ItemOf(renamed)->Title, L"zv peer plain") << "retitled without a notice";
+  Notice(HSHELL_REDRAW, renamed);
+  EXPECT_EQ(ItemOf(renamed)->Title, L"zv peer renamed");
+
+  const ItemId closingId = ItemOf(closing)->Id;
+  PostMessageW(closing, kDestroy, 0, 0);
+  ASSERT_TRUE(zvtest::WaitFor([&] { return !IsWindow(closing); }, 8000));
+  zvtest::PumpMessages(200);
+  ASSERT_NE(Resolve(*dock, ItemRef{closingId}), nullptr) << "dropped without a notice";
+  Notice(HSHELL_WINDOWDESTROYED, closing);
+  zvtest::PumpMessages(100);
+  RunFollowUps(*dock);
+  EXPECT_EQ(Resolve(*dock, ItemRef{closingId}), nullptr);
+  EXPECT_TRUE(std::any_of(dock->Poofing.begin(), dock->Poofing.end(), [&](const auto& p) { return p->Id == closingId; }))
+      << "gone without a poof";
+
+  struct Case { WPARAM code; int hides; };
+  constexpr Case cases[] = {{HSHELL_WINDOWACTIVATED, 1}, {HSHELL_WINDOWCREATED, 1}, {HSHELL_GETMINRECT, 1},
+                            {HSHELL_RUDEAPPACTIVATED, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.code);
+    g_taskbar.clear();
+    Notice(c.code, nullptr);
+    EXPECT_EQ(TaskbarCalls(renamed, false), c.hides);
+    EXPECT_EQ(g_taskbar.size(), static_cast<size_t>(c.hides)) << "a window out of the dock lost its button";
+  }
+}
+
+// A window minimized or restored while the taskbar is asked to hide the buttons again: the
+// windows that were in the dock when the notice came each have their button hidden once, and
+// the list the report changed is left sound.
+TEST_F(MinimizeToDock, AWindowReportedWhileTheTaskbarIsAskedLeavesTheWalkWhole) {
+  AsIfShellHookRegistered();
+  for (const bool restored : {true, false}) {
+    SCOPED_TRACE(restored ? "the first window restored from outside" : "another window taken in");
+    const HWND first = Peer(L"plain", 200, 200), second = Peer(L"plain", 450, 200), third = Peer(L"plain", 700, 200),
+               other = Peer(L"plain", 950, 200);
+    for (HWND w : {first, second, third}) ASSERT_NE(MinimizeIn(w), nullptr);
+    g_taskbar.clear();
+    g_whileTaskbarAsked = [&](HWND asked) {
+      EXPECT_EQ(asked, first);
+      // As the hook reports it to the dock.
+      SendMessageW(dock->MainWindow(), WM_ZV_SHOWCMD, reinterpret_cast<WPARAM>(restored ? first : other),
+                   restored ? SW_RESTORE : SW_MINIMIZE);
+    };
+    Notice(HSHELL_WINDOWACTIVATED, nullptr);
+    EXPECT_EQ(g_whileTaskbarAsked, nullptr) << "the taskbar was not asked";
+    for (HWND w : {first, second, third}) EXPECT_EQ(TaskbarCalls(w, false), 1);
+    EXPECT_EQ(ItemOf(first) != nullptr, !restored);
+    ASSERT_TRUE(zvtest::WaitFor([&] { return (ItemOf(other) != nullptr) == !restored && (restored || IsIconic(other)); }, 5000));
+    EXPECT_EQ(TaskbarCalls(other, false), restored ? 0 : 1) << "hidden by its minimize and again by the walk";
+    // Every window out of the dock for the next case (a window in flight is given back once in).
+    ASSERT_TRUE(zvtest::WaitFor(
+        [&] {
+          BringBackAllWindows(*dock, Animate::No);
+          RunFollowUps(*dock);
+          return WindowItems() == 0;
+        },
+        5000));
+  }
+}
+
+// A program slower than the dock waits (700 ms over each system command, not hung) loses its
+// taskbar button when its window goes into the dock and gets it back when it comes out, as a
+// quick one does.
+TEST_F(MinimizeToDock, ASlowProgramsTaskbarButtonGoesAndComesBackAsAQuickOnes) {
+  for (const wchar_t* kind : {L"plain", L"slow"}) {
+    SCOPED_TRACE(testing::Message() << kind);
+    const HWND window = Peer(kind, 300, 200);
+    g_taskbar.clear();
+    ASSERT_NE(MinimizeIn(window), nullptr);
+    EXPECT_EQ(g_taskbar, (std::vector<TaskbarCall>{{window, false}}));
+    ASSERT_TRUE(BringBackWindow(*dock, window, Animate::Yes));
+    ASSERT_TRUE(zvtest::WaitFor([&] { return !ItemOf(window) && !IsIconic(window); }, 5000));
+    ASSERT_FALSE(g_taskbar.empty());
+    EXPECT_EQ(g_taskbar.back(), (TaskbarCall{window, true}));
+    EXPECT_EQ(TaskbarCalls(window, true), 1);
+  }
 }
 
 // The menu of a window item stays open while its window closes: the menu's command then finds

@@ -110,10 +110,10 @@ protected:
   DockItem* item = nullptr;
 };
 
-// Two plain windows, a minimized one, a hidden one and a dialog owned by the first, all under a
-// window of another program: the click restores the minimized window and raises the three
-// shown unowned windows above that window in their own order; the hidden one stays hidden, and
-// no second copy starts.
+// Two plain windows, a minimized one, a hidden one and a dialog owned by the first, all under the
+// active window of another program: the click restores the minimized window and raises the three
+// shown unowned windows above that window in their own order, the top one active and focused;
+// the hidden one stays hidden, and no second copy starts.
 TEST_F(RunningDock, AClickBringsTheProgramsWindowsForwardInTheirOrder) {
   zvtest::Runner runner(runnerFolder.exe, L"plain plain minimized hidden dialog");
   ASSERT_TRUE(runner.Ready());
@@ -127,6 +127,9 @@ TEST_F(RunningDock, AClickBringsTheProgramsWindowsForwardInTheirOrder) {
   // Among themselves the program's windows lie as they were made: the last made on top.
   ASSERT_LT(ZIndex(minimized), ZIndex(second));
   ASSERT_LT(ZIndex(second), ZIndex(first));
+  // The user works in the other program's window.
+  SetForegroundWindow(cover.get());
+  ASSERT_TRUE(zvtest::WaitFor([&] { return GetForegroundWindow() == cover.get(); }, 3000));
 
   ClickLauncher();
   ASSERT_TRUE(zvtest::WaitFor([&] { return !IsIconic(minimized) && ZIndex(first) < ZIndex(cover.get()); }, 5000))
@@ -138,6 +141,12 @@ TEST_F(RunningDock, AClickBringsTheProgramsWindowsForwardInTheirOrder) {
   EXPECT_LT(ZIndex(minimized), ZIndex(second));
   EXPECT_LT(ZIndex(second), ZIndex(first));
   EXPECT_LT(ZIndex(dialog), ZIndex(first)) << "an owned window stays above its owner";
+  // The top one of them, the restored window, is the active window and has the keyboard.
+  EXPECT_TRUE(zvtest::WaitFor([&] { return GetForegroundWindow() == minimized; }, 3000));
+  GUITHREADINFO thread{sizeof thread};
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(minimized, nullptr), &thread));
+  EXPECT_EQ(thread.hwndActive, minimized);
+  EXPECT_EQ(thread.hwndFocus, minimized);
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_FALSE(IsWindowVisible(hidden));
   // The program itself saw exactly one restore, of the minimized window.
@@ -153,6 +162,29 @@ TEST_F(RunningDock, AClickBringsTheProgramsWindowsForwardInTheirOrder) {
 
   zvtest::PumpMessages(1500);
   EXPECT_EQ(zvtest::ProcessesOf(runnerFolder.exe), 1) << "the click started the program again";
+}
+
+// Shown windows only, under the active window of another program: the click makes the top one
+// of them the active window with the keyboard, though none needed a restore (which would have
+// activated it by itself).
+TEST_F(RunningDock, AClickMakesTheProgramsTopWindowActiveAndFocused) {
+  zvtest::Runner runner(runnerFolder.exe, L"plain plain");
+  ASSERT_TRUE(runner.Ready());
+  ASSERT_EQ(runner.Windows().size(), 2u);
+  const HWND lower = runner.Windows()[0], top = runner.Windows()[1];
+  UniqueWindow cover = CoverWindow();
+  SetForegroundWindow(cover.get());
+  ASSERT_TRUE(zvtest::WaitFor([&] { return GetForegroundWindow() == cover.get(); }, 3000));
+  ASSERT_LT(ZIndex(top), ZIndex(lower));
+
+  ClickLauncher();
+  EXPECT_TRUE(zvtest::WaitFor([&] { return GetForegroundWindow() == top; }, 3000));
+  GUITHREADINFO thread{sizeof thread};
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &thread));
+  EXPECT_EQ(thread.hwndActive, top);
+  EXPECT_EQ(thread.hwndFocus, top);
+  EXPECT_LT(ZIndex(top), ZIndex(lower)) << "their order changed";
+  EXPECT_LT(ZIndex(lower), ZIndex(cover.get()));
 }
 
 // Only windows minimized into the dock: the click brings back the program's newest window item,

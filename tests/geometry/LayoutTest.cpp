@@ -1,12 +1,14 @@
 // The layout and zoom model on plain item records: slots on every edge, the zoom profile and
 // pass, eased moves driven millisecond by millisecond, fly-ins, removals, extents, icon size.
 #include "app/Dock.h"
+#include "base/Edge.h"
 #include "geometry/Layout.h"
 #include "pointer/Pointer.h"
 #include "items/ItemList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -383,6 +385,81 @@ TEST_F(LayoutModel, IconSizeIsClampedAndTheZoomRangeFollows) {
     EXPECT_EQ(dock->Settings.IconMax, c.iconMax);
     EXPECT_EQ(At(1).SlotRect.Width(), c.size);  // laid out again at the new size
   }
+}
+
+// A row longer than its edge: the icons' rest size shrinks until the row with its end caps fits
+// the monitor (1600 x 900 here; a 40 x 10 separator picture, so end caps and separators are 40
+// long on top and bottom docks and 10 or half an icon on left and right docks), never below 16;
+// a row too long even at 16 keeps 16 and runs past the edge. "IconMin" stays as stored, and the
+// magnification still reaches "IconMax".
+TEST_F(LayoutModel, ARowTooLongForItsEdgeShrinksItsRestSizeToFit) {
+  struct Case { int side; float iconMin; int icons, separators; float rest; bool fits; };
+  constexpr Case cases[] = {
+      {SideRight, 128, 10, 0, 81, true},   // 10 x 81 + 2 x 40 = 890 of 900 (82 would need 902)
+      {SideLeft, 64, 12, 2, 64, true},     // fits as it is: 12 x 64 + 4 x 32 = 896
+      {SideLeft, 64, 13, 2, 60, true},     // 13 x 60 + 4 x 30 = 900 exactly
+      {SideTop, 128, 10, 0, 128, true},    // 1,408 of 1,600 on the long edge
+      {SideBottom, 48, 40, 0, 38, true},   // 40 x 38 + 2 x 40 = 1,600
+      {SideRight, 48, 100, 0, 16, false},  // 1,620 even at 16: it keeps 16 and runs past
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "side " << c.side << " IconMin " << c.iconMin << ", " << c.icons << " icons");
+    dock->Items.clear();
+    dock->Settings.Side = c.side;
+    dock->Settings.IconMin = dock->Zoom.BaseIconSize = dock->Zoom.ZoomSize = c.iconMin;
+    dock->Settings.IconMax = c.iconMin + 64;
+    dock->Pending.RestSizeChanged = false;
+    Push(Cap);
+    for (int i = 0; i < c.icons; ++i) Push(Icon);
+    for (int i = 0; i < c.separators; ++i) Push(Separator);
+    Push(Cap);
+    LayoutSlots(*dock, SlotMoves::Jump);
+
+    EXPECT_EQ(dock->Zoom.BaseIconSize, c.rest);
+    EXPECT_EQ(dock->Zoom.ZoomSize, c.rest) << "at rest the ceiling is the rest size";
+    EXPECT_EQ(dock->Settings.IconMin, c.iconMin) << "the stored size changed";
+    EXPECT_EQ(dock->Pending.RestSizeChanged, c.rest != c.iconMin);
+    EXPECT_EQ(At(1).SlotRect.Width(), c.rest);
+    EXPECT_EQ(At(1).SlotRect.Height(), c.rest);
+    const Edge edge(c.side);
+    const float start = edge.AlongStart(At(0).SlotRect), end = edge.AlongEnd(dock->Items.back()->SlotRect);
+    EXPECT_EQ(start >= edge.AlongStart(dock->MonitorRect) && end <= edge.AlongEnd(dock->MonitorRect), c.fits)
+        << start << " .. " << end;
+
+    // Magnified, the wave is as wide as ZoomWidth rest sizes and still reaches "IconMax".
+    dock->Zoom.ZoomSize = dock->Settings.IconMax;
+    for (auto& item : dock->Items) item->BaseRect = item->SlotRect;
+    const RectF& middle = At(c.icons / 2).SlotRect;
+    PointAt((middle.left + middle.right) / 2, (middle.top + middle.bottom) / 2);
+    ComputeZoom(*dock, FactsOf(*dock));
+    EXPECT_EQ(dock->Zoom.ZoomSpan, dock->Settings.ZoomWidth * c.rest);
+    EXPECT_EQ(dock->Zoom.ZoomAmplitude, dock->Settings.IconMax - c.rest);
+  }
+
+  // Items that leave give the room back, up to "IconMin"; a magnified dock keeps its ceiling.
+  dock->Items.clear();
+  dock->Settings.Side = SideRight;
+  dock->Settings.IconMin = dock->Zoom.BaseIconSize = dock->Zoom.ZoomSize = 128;
+  dock->Settings.IconMax = 192;
+  Row(10);
+  ASSERT_EQ(dock->Zoom.BaseIconSize, 81);
+  dock->Zoom.ZoomSize = 192;
+  dock->Items.erase(dock->Items.begin() + 1, dock->Items.begin() + 5);
+  LayoutSlots(*dock, SlotMoves::Jump);
+  EXPECT_EQ(dock->Zoom.BaseIconSize, 128);  // 6 x 128 + 2 x 64 = 896
+  EXPECT_EQ(dock->Zoom.ZoomSize, 192);
+
+  // "IconMin" set while the row does not fit is stored as asked; the rest size is fitted.
+  dock->Zoom.ZoomSize = 128;
+  for (int i = 0; i < 4; ++i) {
+    Push(Icon);
+    std::rotate(dock->Items.begin() + 1, dock->Items.end() - 1, dock->Items.end());  // before the last end cap
+  }
+  EXPECT_TRUE(ChangeIconSize(*dock, 100));
+  EXPECT_EQ(dock->Settings.IconMin, 100);
+  EXPECT_EQ(dock->Settings.IconMax, 164);
+  EXPECT_EQ(dock->Zoom.BaseIconSize, 81);
+  EXPECT_EQ(dock->Zoom.ZoomSize, 81);
 }
 
 TEST_F(LayoutModel, AutoHideSlidesOffTheScreenEdge) {
