@@ -5,13 +5,13 @@
 //
 // Run it with `bash scripts/bench.sh poll`, which gives it a display and a Wine prefix of its own
 // and runs it as scheduled and on one processor (see bench/README.md).
-#include "app/Dock.h"
 #include "BenchSupport.h"
+#include "app/Dock.h"
 #include "app/DockWindows.h"
 #include "appearance/Gdiplus.h"
 #include "items/ItemList.h"
 #include "support/Process.h"
-#include "windows/Minimize.h"
+#include "windows/WindowPoll.h"
 
 #include <cstdio>
 #include <cstdlib>

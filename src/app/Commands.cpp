@@ -13,8 +13,9 @@
 #include "output/FrameOutput.h"
 #include "output/Stacking.h"
 #include "pointer/Pointer.h"
-#include "windows/Minimize.h"
 #include "windows/Running.h"
+#include "windows/WindowItems.h"
+#include "windows/WindowPoll.h"
 
 #include <shellapi.h>
 

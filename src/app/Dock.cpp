@@ -7,7 +7,7 @@
 #include "appearance/ImageLoader.h"
 #include "base/Names.h"
 #include "frame/Frame.h"
-#include "windows/Minimize.h"
+#include "windows/WindowItems.h"
 
 #include <shlobj.h>
 

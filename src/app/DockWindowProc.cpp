@@ -4,6 +4,8 @@
 #include "app/Dock.h"
 #include "app/DockWindows.h"
 #include "app/Input.h"
+#include "app/PointerCommands.h"
+#include "app/MenuCommands.h"
 #include "app/SettingsCommands.h"
 #include "base/Names.h"
 #include "docklets/DockletHost.h"
@@ -13,12 +15,13 @@
 #include "geometry/Layout.h"
 #include "items/ItemPictures.h"
 #include "items/ItemResolution.h"
-#include "app/MenuCommands.h"
 #include "output/FrameOutput.h"
 #include "output/Stacking.h"
 #include "pointer/Pointer.h"
-#include "windows/Minimize.h"
 #include "windows/Running.h"
+#include "windows/TaskbarButtons.h"
+#include "windows/WindowItems.h"
+#include "windows/WindowPoll.h"
 
 #include <vector>
 
@@ -81,69 +84,6 @@ void OnDisplayChange(Dock& dock, HWND window) {
   ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow, FactsOf(dock));
 }
 
-void OnPress(Dock& dock, HWND window) {
-  // The item under the pointer at the press, on this frame's layout.
-  const HoverHit hit = dock.Pointer.MouseOver ? HoverAt(dock, dock.Input.Pointer, dock.Pointer.HoverAfter) : HoverHit{};
-  const DockItem* pressed = Resolve(dock, hit.Item);
-  if (!pressed || pressed->Temporary) return;
-  SetCapture(window);
-  DragState& drag = dock.Drag;
-  drag.PressPos = dock.Pointer.PointerPos;
-  drag.ButtonDown = true;
-  drag.Dragging = false;
-  drag.PressedItem = hit.Item;
-  dock.Pointer.HoveredItem = hit.Item;
-  dock.Pointer.HoverAfter = hit.After;
-  RequestFrame(dock, {});
-}
-
-void OnDrop(Dock& dock, POINT pointer) {
-  RearmPopup(dock);
-  std::unique_ptr<DockItem> item = std::move(dock.Held.Dragged);
-  RequestFrame(dock, {});
-  if (!item) return;
-  if (!dock.Pointer.MouseOver && !item->IsWindowItem()) {
-    // Thrown off the dock: it goes up in a poof where it was let go, in its window.
-    StartPoof(dock, std::move(item));
-    return;
-  }
-  DockItem* placed = item.get();
-  const bool windowItem = item->IsWindowItem();
-  const AddMode mode = windowItem && !dock.Pointer.MouseOver ? AddRemembered : AddNearPointer;
-  const bool added = AddItem(dock, std::move(item), mode, windowItem ? Save::No : Save::Yes);
-  if (added && !placed->IsSeparator) {
-    RectF from = placed->DisplayRect;
-    const float dx = static_cast<float>(pointer.x - dock.Drag.PressPos.x);
-    const float dy = static_cast<float>(pointer.y - dock.Drag.PressPos.y);
-    from.left += dx; from.right += dx; from.top += dy; from.bottom += dy;
-    placed->FromRect = from;
-    StartMove(dock, *placed, MoveStyle::FlyIn);
-  }
-  RemoveTemporaryItems(dock);
-  LayoutSlots(dock, SlotMoves::Animate);
-  if (added && placed->IsSeparator) placed->FromRect = placed->SlotRect;
-}
-
-void OnClick(Dock& dock) {
-  RequestFrame(dock, {});
-  if (DockItem* item = Resolve(dock, dock.Pointer.HoveredItem)) ClickItem(dock, *item);
-}
-
-void OnRelease(Dock& dock) {
-  DragState& drag = dock.Drag;
-  if (!drag.ButtonDown) return;
-  // The press ends before the capture goes: losing the capture otherwise cancels a press.
-  drag.ButtonDown = false;
-  ReleaseCapture();
-  RequestFrame(dock, {});
-  if (drag.Dragging) {
-    drag.Dragging = false;
-    OnDrop(dock, dock.Input.Pointer);
-  } else {
-    OnClick(dock);
-  }
-}
-
 void OnShellHook(Dock& dock, WPARAM code, HWND window) {
   switch (code) {
     case HSHELL_WINDOWDESTROYED:
@@ -169,10 +109,6 @@ void OnShellHook(Dock& dock, WPARAM code, HWND window) {
     if (GetPropW(heldWindow, kPropHasMin)) HideTaskbarButton(heldWindow);
 }
 
-bool HoveredIsDocklet(const Dock& dock) {
-  const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
-  return hovered && hovered->IsDocklet;
-}
 
 }  // namespace
 
@@ -199,14 +135,7 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       // activated dock window would also lose the X focus at once and cancel the press).
       return MA_NOACTIVATE;
     case WM_WINDOWPOSCHANGING:
-      if (dock.EffectiveZ == zBottom) {
-        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (pos && !(pos->flags & SWP_NOZORDER) && pos->hwndInsertAfter != HWND_TOP &&
-            pos->hwndInsertAfter != HWND_NOTOPMOST) {
-          pos->hwndInsertAfter = HWND_BOTTOM;
-          return 0;
-        }
-      }
+      if (dock.EffectiveZ == zBottom && KeepAtBottom(reinterpret_cast<WINDOWPOS*>(lParam), HWND_BOTTOM)) return 0;
       break;
     case WM_DISPLAYCHANGE:
       OnDisplayChange(dock, window);
@@ -218,10 +147,10 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       OnTimer(dock, window, wParam);
       break;
     case WM_LBUTTONDOWN:
-      OnPress(dock, window);
+      PressOnDock(dock, window);
       break;
     case WM_LBUTTONUP:
-      OnRelease(dock);
+      ReleaseOnDock(dock);
       break;
     case WM_LBUTTONDBLCLK:
       // A docklet hears the double click; on any other item the second press is a press (a
@@ -229,7 +158,7 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       if (HoveredIsDocklet(dock)) {
         if (!dock.Drag.ButtonDown) DockletDoubleClick(dock, *Resolve(dock, dock.Pointer.HoveredItem));
       } else {
-        OnPress(dock, window);
+        PressOnDock(dock, window);
       }
       break;
     case WM_RBUTTONUP: {

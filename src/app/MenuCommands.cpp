@@ -18,7 +18,7 @@
 #include "items/ItemResolution.h"
 #include "items/Items.h"
 #include "menu/ContextMenu.h"
-#include "windows/Minimize.h"
+#include "windows/WindowItems.h"
 
 #include <shlobj.h>
 

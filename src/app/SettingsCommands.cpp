@@ -10,13 +10,13 @@
 #include "frame/Setters.h"
 #include "geometry/Layout.h"
 #include "items/ItemPictures.h"
-#include "items/ItemResolution.h"
 #include "items/ItemPrework.h"
+#include "items/ItemResolution.h"
 #include "items/Items.h"
 #include "output/Stacking.h"
 #include "pointer/Pointer.h"
-#include "windows/Minimize.h"
 #include "windows/Running.h"
+#include "windows/WindowItems.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "frame/Frame.h"
 #include "output/FrameOutput.h"
 #include "output/Stacking.h"
-#include "windows/Minimize.h"
+#include "windows/WindowItems.h"
 
 namespace {
 
@@ -22,15 +22,10 @@ T* ObjectOf(HWND window, UINT message, LPARAM lParam) {
   return object;
 }
 
-bool BottomRequest(const WINDOWPOS* pos) {
-  return pos && !(pos->flags & SWP_NOZORDER) && pos->hwndInsertAfter != HWND_TOP &&
-         pos->hwndInsertAfter != HWND_NOTOPMOST;
-}
-
 bool HasFollowUps(const Dock& dock) {
   const FollowUps& p = dock.Pending;
   return !dock.Leaving.empty() || p.Save || p.Redraw || p.ForceRedraw || p.CheckNotEmpty || p.Quit ||
-         (Animating(dock) && !dock.Frame.HeartbeatSet);
+         p.RestSizeChanged || !p.Added.empty() || (Animating(dock) && !dock.Frame.HeartbeatSet);
 }
 
 }  // namespace
@@ -48,14 +43,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 LRESULT CALLBACK TitleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Dock* dock = ObjectOf<Dock>(window, message, lParam);
-  if (dock && message == WM_WINDOWPOSCHANGING && dock->EffectiveZ == zBottom) {
-    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-    if (BottomRequest(pos)) {
-      // In "zBottom" the label stays below the anchor window, with the icons.
-      pos->hwndInsertAfter = dock->Blank.get();
-      return 0;
-    }
-  }
+  // In "zBottom" the label stays below the anchor window, with the icons.
+  if (dock && message == WM_WINDOWPOSCHANGING && dock->EffectiveZ == zBottom &&
+      KeepAtBottom(reinterpret_cast<WINDOWPOS*>(lParam), dock->Blank.get()))
+    return 0;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -76,13 +67,9 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
   Dock& dock = *item.Owner;
   switch (message) {
     case WM_WINDOWPOSCHANGING:
-      if (dock.EffectiveZ == zBottom && dock.Held.Dragged.get() != &item) {
-        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (BottomRequest(pos)) {
-          pos->hwndInsertAfter = dock.Blank.get();
-          return 0;
-        }
-      }
+      if (dock.EffectiveZ == zBottom && dock.Held.Dragged.get() != &item &&
+          KeepAtBottom(reinterpret_cast<WINDOWPOS*>(lParam), dock.Blank.get()))
+        return 0;
       break;
     case WM_MOUSEACTIVATE:
       // An icon never takes the focus; in "zNormal" a click lifts the dock's windows together.

@@ -14,6 +14,14 @@ std::unique_ptr<Gdiplus::Bitmap> detail::AdoptNewBitmap(Gdiplus::Bitmap* bitmap)
   return owned;
 }
 
+std::unique_ptr<Gdiplus::Graphics> MakeGdiplusGraphics(Gdiplus::Image* image) {
+  void* memory = Gdiplus::DllExports::GdipAlloc(sizeof(Gdiplus::Graphics));
+  if (!memory) return nullptr;
+  std::unique_ptr<Gdiplus::Graphics> graphics(::new (memory) Gdiplus::Graphics(image));
+  if (graphics->GetLastStatus() != Gdiplus::Ok) graphics.reset();
+  return graphics;
+}
+
 std::unique_ptr<Gdiplus::Bitmap> NewArgbBitmap(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
       static_cast<long long>(width) * height > kMaxBitmapPixels)

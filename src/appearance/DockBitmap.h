@@ -24,6 +24,8 @@ std::unique_ptr<Gdiplus::Bitmap> MakeGdiplusBitmap(Args&&... args) {
   if (!memory) return nullptr;
   return detail::AdoptNewBitmap(::new (memory) Gdiplus::Bitmap(std::forward<Args>(args)...));
 }
+// A GDI+ drawing surface on the image; null when memory or the native object could not be made.
+std::unique_ptr<Gdiplus::Graphics> MakeGdiplusGraphics(Gdiplus::Image* image);
 // A blank (all bytes 0) 32bppARGB bitmap; null for sizes outside 1..kMaxBitmapSide or on failure.
 std::unique_ptr<Gdiplus::Bitmap> NewArgbBitmap(int width, int height);
 // A full-size copy with the same pixel format (indexed formats become 32bppARGB) that shares

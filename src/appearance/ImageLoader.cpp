@@ -1,5 +1,6 @@
 #include "appearance/ImageLoader.h"
 
+#include "appearance/IconFormats.h"
 #include "base/Handles.h"
 
 #include <climits>
@@ -17,23 +18,6 @@ constexpr std::initializer_list<const wchar_t*> kLibraryExtensions = {L"bin", L"
 constexpr std::initializer_list<const wchar_t*> kImageExtensions = {L"png", L"bmp", L"gif", L"jpg", L"jpeg",
                                                                      L"tiff", L"exif", L"wmf", L"emf"};
 
-// Files larger than this are not read into memory for decoding.
-constexpr LONGLONG kMaxFileBytes = 64ll << 20;
-
-uint16_t Read16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Read32(const BYTE* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-uint32_t Read32BigEndian(const BYTE* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
-
-bool SanePictureSize(long long w, long long h) {
-  return w > 0 && h > 0 && w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= kMaxBitmapPixels;
-}
-
 }  // namespace
 
 bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& out) {
@@ -41,7 +25,7 @@ bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& out) {
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f) return false;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(f.get(), &size) || size.QuadPart <= 0 || size.QuadPart > kMaxFileBytes) return false;
+  if (!GetFileSizeEx(f.get(), &size) || size.QuadPart <= 0 || size.QuadPart > kMaxPictureFileBytes) return false;
   out.resize(static_cast<size_t>(size.QuadPart));
   DWORD read = 0;
   return ReadFile(f.get(), out.data(), static_cast<DWORD>(out.size()), &read, nullptr) && read == out.size();
@@ -140,11 +124,8 @@ std::unique_ptr<Gdiplus::Bitmap> RenderMetafile(IStream* stream) {
 // the decoder tries to allocate it.
 DockBitmap DecodePicture(const BYTE* bytes, size_t size, Gdiplus::PixelFormat* decodedFormat) {
   DockBitmap result;
-  if (!bytes || size == 0 || size > static_cast<size_t>(kMaxFileBytes)) return result;
-  static constexpr BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (size >= 8 && memcmp(bytes, kPngSignature, 8) == 0) {
-    if (size < 24 || !SanePictureSize(Read32BigEndian(bytes + 16), Read32BigEndian(bytes + 20))) return result;
-  }
+  if (!bytes || size == 0 || size > static_cast<size_t>(kMaxPictureFileBytes)) return result;
+  if (!PngSizeSane(bytes, size)) return result;
   UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, size));
   if (!block) return result;
   void* p = GlobalLock(block.get());
@@ -186,98 +167,24 @@ DockBitmap DecodePicture(const BYTE* bytes, size_t size, Gdiplus::PixelFormat* d
   return result;
 }
 
-// Bytes needed by a classic icon image (header, colour table, colour rows, mask rows), or 0
-// when the header describes no image this loader accepts.
-size_t ClassicIconImageBytes(const BYTE* bytes, size_t size) {
-  if (size < sizeof(BITMAPINFOHEADER)) return 0;
-  BITMAPINFOHEADER h;
-  memcpy(&h, bytes, sizeof h);
-  const long long w = h.biWidth, rows = h.biHeight / 2;
-  if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biHeight % 2 != 0 || !SanePictureSize(w, rows) || w > 1024 ||
-      rows > 1024 || h.biPlanes != 1 || h.biCompression != BI_RGB)
-    return 0;
-  const int bpp = h.biBitCount;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
-  long long colours = h.biClrUsed;
-  if (colours == 0 && bpp <= 8) colours = 1ll << bpp;
-  if (colours > 256) return 0;
-  const long long colourStride = ((w * bpp + 31) / 32) * 4;
-  const long long maskStride = ((w + 31) / 32) * 4;
-  return static_cast<size_t>(sizeof(BITMAPINFOHEADER) + colours * 4 + (colourStride + maskStride) * rows);
-}
-
-// Reads an .ico directory from memory. Only entries whose image lies inside the bytes count
-// for loading; the size choice follows the directory as written.
-struct IcoEntry {
-  int width;        // the width byte: 0 stands for 256
-  int bitCount;
-  uint32_t bytes;
-  uint32_t offset;
-};
-
-bool ReadIcoDirectory(const std::vector<BYTE>& file, std::vector<IcoEntry>& entries) {
-  if (file.size() < 6) return false;
-  const size_t count = Read16(&file[4]);
-  if (6 + count * 16 > file.size()) return false;
-  entries.clear();
-  for (size_t i = 0; i < count; ++i) {
-    const BYTE* e = &file[6 + i * 16];
-    entries.push_back({e[0], Read16(e + 6), Read32(e + 8), Read32(e + 12)});
-  }
-  return true;
-}
-
-int BestIcoEntrySizeIn(const std::vector<IcoEntry>& entries) {
-  int kept = 0;
-  for (int depth : {32, 24, 16, 15, 8, 4}) {
-    for (const IcoEntry& e : entries)
-      if (e.bitCount == depth && e.width > kept) kept = e.width;
-    if (kept > 0) break;
-  }
-  return kept;
-}
-
-// The .ico image the system's best-match lookup picks for edge s, out of the entries whose
-// bytes are really in the file.
-DockBitmap LoadIcoEntry(const std::vector<BYTE>& file, const std::vector<IcoEntry>& entries, int s) {
-  std::vector<BYTE> directory(6);
-  directory[2] = 1;
-  std::vector<const IcoEntry*> usable;
-  for (const IcoEntry& e : entries) {
-    if (e.bytes == 0 || e.offset > file.size() || e.bytes > file.size() - e.offset) continue;
-    usable.push_back(&e);
-    // A group directory entry: the .ico entry's first 12 bytes, then a 16-bit identifier.
-    const size_t at = directory.size();
-    directory.resize(at + 14);
-    memcpy(&directory[at], &file[6 + (&e - entries.data()) * 16], 12);
-    directory[at + 12] = static_cast<BYTE>(usable.size() & 0xFF);
-    directory[at + 13] = static_cast<BYTE>(usable.size() >> 8);
-  }
-  if (usable.empty()) return DockBitmap();
-  directory[4] = static_cast<BYTE>(usable.size() & 0xFF);
-  directory[5] = static_cast<BYTE>(usable.size() >> 8);
-  const int id = LookupIconIdFromDirectoryEx(directory.data(), TRUE, s, s, LR_DEFAULTCOLOR);
-  if (id <= 0 || static_cast<size_t>(id) > usable.size()) return DockBitmap();
-  const IcoEntry& chosen = *usable[id - 1];
-  return DockBitmapFromIconBits(&file[chosen.offset], chosen.bytes);
-}
-
 // The largest image of one icon group of a data-only module; invalid when the group is not a
 // sound icon directory or its image is missing.
 DockBitmap LoadGroupIcon(HMODULE module, HRSRC group) {
   HGLOBAL loaded = LoadResource(module, group);
   const auto* bytes = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
-  const DWORD size = SizeofResource(module, group);
-  // Check the directory against its resource size before the lookup walks it.
-  if (!bytes || size < 6 || Read16(bytes) != 0 || Read16(bytes + 2) != 1) return DockBitmap();
-  const size_t count = Read16(bytes + 4);
-  if (count == 0 || 6 + count * 14 > size) return DockBitmap();
-  std::vector<BYTE> directory(bytes, bytes + 6 + count * 14);
-  const int id = LookupIconIdFromDirectoryEx(directory.data(), TRUE, 512, 512, LR_DEFAULTCOLOR);
-  if (id <= 0 || id > 0xFFFF) return DockBitmap();
+  const int id = GroupIconImageId(bytes, bytes ? SizeofResource(module, group) : 0, 512);
+  if (id <= 0) return DockBitmap();
   HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));
   if (!image) return DockBitmap();
   return DockBitmapFromIconResource(module, image);
+}
+
+// The .ico file's image the system's best-match lookup picks for edge s.
+DockBitmap LoadIcoImage(const std::vector<BYTE>& file, const std::vector<IcoEntry>& entries, int s) {
+  const int chosen = PickIcoEntry(file.data(), file.size(), entries, s);
+  if (chosen < 0) return DockBitmap();
+  const IcoEntry& e = entries[static_cast<size_t>(chosen)];
+  return DockBitmapFromIconBits(&file[e.offset], e.bytes);
 }
 
 DockBitmap LoadFromResources(const std::wstring& path, const ImageReference& ref) {
@@ -324,7 +231,7 @@ bool HasExtensionIn(const std::wstring& path, std::initializer_list<const wchar_
 int BestIcoEntrySize(const std::wstring& path) {
   std::vector<BYTE> file;
   std::vector<IcoEntry> entries;
-  if (!ReadWholeFile(path, file) || !ReadIcoDirectory(file, entries)) return 0;
+  if (!ReadWholeFile(path, file) || !ReadIcoDirectory(file.data(), file.size(), entries)) return 0;
   return BestIcoEntrySizeIn(entries);
 }
 
@@ -343,7 +250,7 @@ DockBitmap DockBitmapFromPngBytes(const BYTE* bytes, size_t size) { return Decod
 
 DockBitmap DockBitmapFromIconBits(const BYTE* bytes, size_t size) {
   if (!bytes || size < 4) return DockBitmap();
-  if (Read32(bytes) != sizeof(BITMAPINFOHEADER)) return DockBitmapFromPngBytes(bytes, size);
+  if (!IsClassicIconImage(bytes, size)) return DockBitmapFromPngBytes(bytes, size);
   // The header is checked against the byte count first: the system call trusts it.
   const size_t needed = ClassicIconImageBytes(bytes, size);
   if (needed == 0 || needed > size || size > MAXDWORD) return DockBitmap();
@@ -458,9 +365,9 @@ DockBitmap LoadDockImage(const std::wstring& reference, Transparent transparent,
   if (HasExtensionIn(ref.path, kIconExtensions)) {
     std::vector<BYTE> file;
     std::vector<IcoEntry> entries;
-    if (ReadWholeFile(ref.path, file) && ReadIcoDirectory(file, entries)) {
+    if (ReadWholeFile(ref.path, file) && ReadIcoDirectory(file.data(), file.size(), entries)) {
       const int s = BestIcoEntrySizeIn(entries);
-      if (s > 0) working = LoadIcoEntry(file, entries, s);
+      if (s > 0) working = LoadIcoImage(file, entries, s);
     }
   } else if (isProgram || (isLibrary && !(library == LibraryIcon::Shell && noIndexWritten))) {
     working = LoadFromResources(ref.path, ref);

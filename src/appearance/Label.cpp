@@ -94,9 +94,8 @@ DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, 
   if (!(W >= 0) || W > 16384) W = 0;  // NaN or a runaway measurement
   if (!(H >= 0) || H > 16384) H = 0;
 
-  auto picture = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(W + 10), static_cast<INT>(H + 10),
-                                                   PixelFormat32bppARGB);
-  if (picture->GetLastStatus() != Gdiplus::Ok) return label;
+  auto picture = MakeGdiplusBitmap(static_cast<INT>(W + 10), static_cast<INT>(H + 10), PixelFormat32bppARGB);
+  if (!picture) return label;
   if (family) {
     Gdiplus::Graphics g(picture.get());
     Gdiplus::GraphicsPath path;

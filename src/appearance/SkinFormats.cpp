@@ -69,48 +69,52 @@ void ReadSideSections(int side, const SkinText& text, SkinDescription& d) {
   d.HasTile = true;
 }
 
-void ReadBackgroundSeparator(const SkinText& text, SkinDescription& d) {
-  const SectionReader bg{text, L"background.ini", L"Background"};
-  d.BackgroundPicture = bg.String(L"Image");
-  const RECT outside =
-      bg.Rect(L"Outside-LeftMargin", L"Outside-TopMargin", L"Outside-RightMargin", L"Outside-BottomMargin");
-  d.BackgroundInsets = Add(bg.Rect(L"LeftMargin", L"TopMargin", L"RightMargin", L"BottomMargin"), outside);
-  d.EdgeMargin = RECT{6, 6, 6, 6};
-  d.OutsideBorder = Grow(outside, 6);
-  const SectionReader sep{text, L"separator.ini", L"Separator"};
-  d.SeparatorPicture = sep.String(L"Image");
-  d.SeparatorInsets = RECT{0, sep.Int(L"TopMargin"), 0, sep.Int(L"BottomMargin")};
-}
+// The three formats that keep one background section and one separator section, each naming its
+// keys its own way.
+struct FlatFormat {
+  const wchar_t* file;
+  const wchar_t* section;
+  const wchar_t* image;      // the picture's key in both sections
+  bool fillMode;             // reads "FillMode" for the centre piece
+  const wchar_t* outside[4];  // the outside margins: left, top, right, bottom
+  const wchar_t* border[4];   // the picture's border pieces: left, top, right, bottom
+  int rightPieceExtra;        // pixels the right edge piece is wider than it says
+  int edgeMargin;             // the margin around the icons, unless a key gives it
+  const wchar_t* edgeMarginKey;
+  const wchar_t* separatorFile;
+  const wchar_t* separatorTop;
+  const wchar_t* separatorBottom;
+};
 
-void ReadPanel(const SkinText& text, SkinDescription& d) {
-  const SectionReader panel{text, L"bg.ini", L"Panel"};
-  d.BackgroundPicture = panel.String(L"Image");
-  ReadFillMode(panel, d);
-  const RECT outside =
-      panel.Rect(L"OutsideMarginLeft", L"OutsideMarginTop", L"OutsideMarginRight", L"OutsideMarginBottom");
-  d.BackgroundInsets = Add(panel.Rect(L"MarginLeft", L"MarginTop", L"MarginRight", L"MarginBottom"), outside);
-  d.EdgeMargin = RECT{6, 6, 6, 6};
-  d.OutsideBorder = Grow(outside, 6);
-  const SectionReader sep{text, L"bg.ini", L"Separator"};
-  d.SeparatorPicture = sep.String(L"Image");
-  d.SeparatorInsets = RECT{0, sep.Int(L"MarginTop"), 0, sep.Int(L"MarginBottom")};
-}
+constexpr FlatFormat kBackgroundSeparatorFormat{
+    L"background.ini", L"Background", L"Image", false,
+    {L"Outside-LeftMargin", L"Outside-TopMargin", L"Outside-RightMargin", L"Outside-BottomMargin"},
+    {L"LeftMargin", L"TopMargin", L"RightMargin", L"BottomMargin"}, 0, 6, nullptr,
+    L"separator.ini", L"TopMargin", L"BottomMargin"};
+constexpr FlatFormat kPanelFormat{
+    L"bg.ini", L"Panel", L"Image", true,
+    {L"OutsideMarginLeft", L"OutsideMarginTop", L"OutsideMarginRight", L"OutsideMarginBottom"},
+    {L"MarginLeft", L"MarginTop", L"MarginRight", L"MarginBottom"}, 0, 6, nullptr,
+    L"bg.ini", L"MarginTop", L"MarginBottom"};
+constexpr FlatFormat kThemeConfFormat{
+    L"theme.conf", L"Background", L"image", true,
+    {L"outsideMarginLeft", L"outsideMarginTop", L"outsideMarginRight", L"outsideMarginBottom"},
+    {L"borderMarginLeft", L"borderMarginTop", L"borderMarginRight", L"borderMarginBottom"}, 1, 0, L"margin",
+    L"theme.conf", L"MarginTop", L"MarginBottom"};
 
-void ReadThemeConf(const SkinText& text, SkinDescription& d) {
-  const SectionReader bg{text, L"theme.conf", L"Background"};
-  d.BackgroundPicture = bg.String(L"image");
-  ReadFillMode(bg, d);
-  const RECT outside =
-      bg.Rect(L"outsideMarginLeft", L"outsideMarginTop", L"outsideMarginRight", L"outsideMarginBottom");
-  d.BackgroundInsets =
-      Add(bg.Rect(L"borderMarginLeft", L"borderMarginTop", L"borderMarginRight", L"borderMarginBottom"), outside);
-  d.BackgroundInsets.right += 1;  // this format's right edge piece is one pixel wider
-  const int m = bg.Int(L"margin");
+void ReadFlat(const FlatFormat& f, const SkinText& text, SkinDescription& d) {
+  const SectionReader bg{text, f.file, f.section};
+  d.BackgroundPicture = bg.String(f.image);
+  if (f.fillMode) ReadFillMode(bg, d);
+  const RECT outside = bg.Rect(f.outside[0], f.outside[1], f.outside[2], f.outside[3]);
+  d.BackgroundInsets = Add(bg.Rect(f.border[0], f.border[1], f.border[2], f.border[3]), outside);
+  d.BackgroundInsets.right += f.rightPieceExtra;
+  const int m = f.edgeMarginKey ? bg.Int(f.edgeMarginKey) : f.edgeMargin;
   d.EdgeMargin = RECT{m, m, m, m};
   d.OutsideBorder = Grow(outside, m);
-  const SectionReader sep{text, L"theme.conf", L"Separator"};
-  d.SeparatorPicture = sep.String(L"image");
-  d.SeparatorInsets = RECT{0, sep.Int(L"MarginTop"), 0, sep.Int(L"MarginBottom")};
+  const SectionReader sep{text, f.separatorFile, L"Separator"};
+  d.SeparatorPicture = sep.String(f.image);
+  d.SeparatorInsets = RECT{0, sep.Int(f.separatorTop), 0, sep.Int(f.separatorBottom)};
 }
 
 }  // namespace
@@ -133,9 +137,9 @@ SkinDescription ReadSkinDescription(SkinFormat format, int side, const SkinText&
   d.Format = format;
   switch (format) {
     case SkinFormat::SideSections: ReadSideSections(side, text, d); break;
-    case SkinFormat::BackgroundSeparator: ReadBackgroundSeparator(text, d); break;
-    case SkinFormat::Panel: ReadPanel(text, d); break;
-    case SkinFormat::ThemeConf: ReadThemeConf(text, d); break;
+    case SkinFormat::BackgroundSeparator: ReadFlat(kBackgroundSeparatorFormat, text, d); break;
+    case SkinFormat::Panel: ReadFlat(kPanelFormat, text, d); break;
+    case SkinFormat::ThemeConf: ReadFlat(kThemeConfFormat, text, d); break;
     case SkinFormat::None: break;
   }
   return d;

@@ -106,8 +106,8 @@ void RenderSeparator(SkinState& skin, const DockSettings& settings) {
   }
   const int width = vertical ? static_cast<int>(across) : source.Width();
   const int height = vertical ? source.Height() : static_cast<int>(across);
-  auto target = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
-  if (target->GetLastStatus() != Gdiplus::Ok) {
+  auto target = MakeGdiplusBitmap(width, height, PixelFormat32bppARGB);
+  if (!target) {
     source.Reset();
     return;
   }

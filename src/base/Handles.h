@@ -171,6 +171,17 @@ private:
   T* p_ = nullptr;
 };
 
+// COM for the thread, for a scope, apartment-threaded as the shell wants it.
+class ComApartment {
+public:
+  ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+  ~ComApartment() { if (ok_) CoUninitialize(); }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+private:
+  bool ok_;
+};
+
 // OLE for the thread, for a scope.
 class OleSession {
 public:

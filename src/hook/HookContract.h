@@ -2,14 +2,17 @@
 // dock: the event name, the dock's window, the minimize report and its bounded wait.
 #pragma once
 
+#include "base/Names.h"
+
 #include <windows.h>
 
+// The names are the dock's own: one source for both sides.
 namespace hook {
-inline constexpr const wchar_t* kFindMeEvent = L"FdMe";
-inline constexpr const wchar_t* kDockClass = L"ZELVANE";
-inline constexpr const wchar_t* kDockTitle = L"Zelvane";
-inline constexpr const wchar_t* kManageWindowsProp = L"ManageWindows";
-inline constexpr UINT kShowCmdMessage = WM_USER + 59;  // WM_ZV_SHOWCMD
+inline constexpr const wchar_t* kFindMeEvent = ::kFindMeEvent;
+inline constexpr const wchar_t* kDockClass = kMainClass;
+inline constexpr const wchar_t* kDockTitle = kMainTitle;
+inline constexpr const wchar_t* kManageWindowsProp = kPropManageWindows;
+inline constexpr UINT kShowCmdMessage = WM_ZV_SHOWCMD;
 // The longest a hooked program waits for the dock's answer, in ms.
 inline constexpr UINT kReplyTimeoutMs = 500;
 }  // namespace hook

@@ -203,7 +203,7 @@ bool FolderObjectCount(int csidl, int& count) {
     return true;  // an empty folder may give no enumerator
   LPITEMIDLIST entry = nullptr;
   while (entries->Next(1, &entry, nullptr) == S_OK) {
-    CoTaskMemFree(entry);
+    UniquePidl counted{entry};
     ++count;
   }
   return true;

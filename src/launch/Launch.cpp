@@ -1,6 +1,7 @@
 #include "launch/Launch.h"
 
 #include "app/Dock.h"
+#include "base/Handles.h"
 #include "base/Paths.h"
 #include "dialogs/Dialogs.h"
 
@@ -46,27 +47,12 @@ namespace {
 
 const wchar_t* OrNull(const std::wstring& s) { return s.empty() ? nullptr : s.c_str(); }
 
-// The shell item list of a path, freed with the shell's allocator.
-struct ShellItemList {
+// The shell item list of a path (null when the shell cannot parse it).
+UniquePidl ShellItemList(const std::wstring& path) {
   PIDLIST_ABSOLUTE list = nullptr;
-  explicit ShellItemList(const std::wstring& path) {
-    if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &list, 0, nullptr))) list = nullptr;
-  }
-  ~ShellItemList() { CoTaskMemFree(list); }
-  ShellItemList(const ShellItemList&) = delete;
-  ShellItemList& operator=(const ShellItemList&) = delete;
-};
-
-// COM for the thread's life, apartment-threaded as the shell wants it.
-struct ComApartment {
-  const bool ok = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-  ComApartment() = default;
-  ~ComApartment() {
-    if (ok) CoUninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-};
+  if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &list, 0, nullptr))) return UniquePidl{};
+  return UniquePidl{list};
+}
 
 DWORD WINAPI LaunchThread(void* parameter) {
   std::unique_ptr<LaunchRequest> request(static_cast<LaunchRequest*>(parameter));
@@ -101,8 +87,8 @@ ShellCalls SystemShellCalls() {
 
 void CarryOut(const LaunchRequest& request, const ShellCalls& calls) {
   if (calls.Open(request) > 32) return;
-  ShellItemList list(request.File);
-  calls.OpenItemList(request, list.list);  // its result is not examined
+  const UniquePidl list = ShellItemList(request.File);
+  calls.OpenItemList(request, list.get());  // its result is not examined
 }
 
 bool StartLaunch(LaunchRequest request) {

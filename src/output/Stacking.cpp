@@ -183,3 +183,9 @@ bool IsFullscreenWindow(Dock& dock, HWND window) {
   return GetMonitorRect(dock.CurrentMonitor, m) && same(m);
 }
 
+bool KeepAtBottom(WINDOWPOS* pos, HWND below) {
+  if (!pos || (pos->flags & SWP_NOZORDER) || pos->hwndInsertAfter == HWND_TOP || pos->hwndInsertAfter == HWND_NOTOPMOST)
+    return false;
+  pos->hwndInsertAfter = below;
+  return true;
+}

@@ -1,7 +1,7 @@
 // A picture being composed for one layered window, and the push that hands it over.
 #pragma once
 
-#include "appearance/Gdiplus.h"
+#include "appearance/DockBitmap.h"
 #include "base/Handles.h"
 
 #include <cstdint>
@@ -87,14 +87,10 @@ private:
   // The top row lies last in a bottom-up DIB: GDI+ walks it with a negative stride.
   void MakeGraphics() {
     const INT stride = width_ * 4;
-    bitmap_ = std::make_unique<Gdiplus::Bitmap>(width_, height_, -stride, PixelFormat32bppPARGB,
-                                                bits_ + static_cast<ptrdiff_t>(height_ - 1) * stride);
-    if (bitmap_->GetLastStatus() != Gdiplus::Ok) {
-      bitmap_.reset();
-      return;
-    }
-    graphics_ = std::make_unique<Gdiplus::Graphics>(bitmap_.get());
-    if (graphics_->GetLastStatus() != Gdiplus::Ok) graphics_.reset();
+    bitmap_ = MakeGdiplusBitmap(width_, height_, -stride, PixelFormat32bppPARGB,
+                                bits_ + static_cast<ptrdiff_t>(height_ - 1) * stride);
+    if (!bitmap_) return;
+    graphics_ = MakeGdiplusGraphics(bitmap_.get());
     finished_ = false;
   }
 

@@ -77,6 +77,17 @@ bool KeepDropGap(Dock& dock) {
   return changed;
 }
 
+DropPlan PlanDrop(bool overDock, bool windowItem) {
+  if (windowItem) return DropPlan{.Mode = overDock ? AddNearPointer : AddRemembered, .Saved = Save::No};
+  if (!overDock) return DropPlan{.Poof = true};
+  return DropPlan{.Mode = AddNearPointer, .Saved = Save::Yes};
+}
+
+RectF FlyInFrom(const RectF& placed, POINT pointer, POINT pressPos) {
+  const float dx = static_cast<float>(pointer.x - pressPos.x), dy = static_cast<float>(pointer.y - pressPos.y);
+  return RectF{placed.left + dx, placed.top + dy, placed.right + dx, placed.bottom + dy};
+}
+
 bool FollowDrag(Dock& dock) {
   DragState& drag = dock.Drag;
   const POINT p = dock.Input.Pointer;

@@ -4,7 +4,10 @@
 // Dock::WindowAt, and hands what it decided to the layers below as FrameFacts.
 #pragma once
 
+#include "base/Choices.h"
+#include "base/Geometry.h"
 #include "geometry/FrameFacts.h"
+#include "items/ItemList.h"
 
 #include <windows.h>
 
@@ -46,6 +49,18 @@ bool FullyHidden(const Dock& dock);
 // The drop gap beside the hovered entry while a drag (an icon's or the shell's) is over the
 // dock, none away from it; true when the list changed.
 bool KeepDropGap(Dock& dock);
+// What a drop does with the dragged item: a launcher let go away from the dock goes up in a poof
+// where it was let go; a window item let go there goes back to its place, unsaved; anything let
+// go over the dock goes in beside the pointer, a launcher saved.
+struct DropPlan {
+  bool Poof = false;
+  AddMode Mode = AddNearPointer;
+  Save Saved = Save::No;
+};
+DropPlan PlanDrop(bool overDock, bool windowItem);
+// Where a dropped item flies in from: its new place shifted by how far the pointer moved since
+// the press.
+RectF FlyInFrom(const RectF& placed, POINT pointer, POINT pressPos);
 // The icon drag of a poll: begun past the threshold, or the dragged icon's rectangle moved with
 // the pointer; true when either happened.
 bool FollowDrag(Dock& dock);

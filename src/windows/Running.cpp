@@ -10,8 +10,8 @@
 #include "frame/Frame.h"
 #include "items/ItemList.h"
 #include "output/FrameOutput.h"
-#include "windows/Minimize.h"
 #include "windows/RunningState.h"
+#include "windows/WindowItems.h"
 
 #include <psapi.h>
 #include <winternl.h>

@@ -1,10 +1,9 @@
 // The real Zelvane.exe, started from a temporary copy of the staged program folder.
 #include "app/Dock.h"
 #include "base/ShellNames.h"
-#include "windows/Minimize.h"
 #include "config/IniDocument.h"
-#include "support/ConfigSupport.h"
 #include "support/Accessibility.h"
+#include "support/ConfigSupport.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
 

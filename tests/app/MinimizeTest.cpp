@@ -12,15 +12,18 @@
 #include "config/Language.h"
 #include "frame/Frame.h"
 #include "geometry/DrawValues.h"
-#include "output/ItemPicture.h"
 #include "geometry/Placement.h"
 #include "items/ItemList.h"
 #include "menu/MenuModel.h"
 #include "output/FrameOutput.h"
+#include "output/ItemPicture.h"
 #include "support/ConfigSupport.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
-#include "windows/Minimize.h"
+#include "windows/MinimizeAnimation.h"
+#include "windows/TaskbarButtons.h"
+#include "windows/WindowItems.h"
+#include "windows/WindowPoll.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 const std::wstring kSettings = L"Software\\Zelvane";
@@ -120,37 +122,44 @@ protected:
   std::wstring ini = folder.path + L"\\Settings.ini";
 };
 
-TEST_F(Recovery, SettingsQuestionOkLoadsDefaultSettingsButTheStoredItemsAndLanguage) {
-  Store(1);
-  RunAnswering(kSettingsText, IDOK);
-  EXPECT_EQ(Value(kSettings, L"IconMin"), L"48");
+// The question after a load that died, answered: OK to the settings question loads the default
+// settings but keeps the stored items and language; OK to the icons question builds the default
+// items and keeps the settings; Cancel loads what is stored. A clean run leaves no marker.
+struct QuestionCase {
+  const char* name;
+  int marker;             // the "LoadError" stored
+  const wchar_t* question;
+  int answer;
+  const wchar_t* iconMin;  // as saved afterwards
+  bool storedItems;        // the stored item list, else the default set
+};
+const QuestionCase kQuestionCases[] = {
+    {"SettingsOk", 1, kSettingsText, IDOK, L"48", true},
+    {"SettingsCancel", 1, kSettingsText, IDCANCEL, L"64", true},
+    {"IconsOk", 2, kIconsText, IDOK, L"64", false},
+    {"IconsCancel", 2, kIconsText, IDCANCEL, L"64", true},
+};
+
+class RecoveryQuestion : public Recovery, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(RecoveryQuestion, TheAnswerDecidesWhatIsLoaded) {
+  const QuestionCase& c = GetParam();
+  Store(c.marker);
+  RunAnswering(c.question, c.answer);
+  EXPECT_EQ(Value(kSettings, L"IconMin"), c.iconMin);
   EXPECT_EQ(Value(kSettings, L"LangID"), L"1031");
-  EXPECT_EQ(Value(kIcons, L"count"), L"1");
-  EXPECT_EQ(Value(kIcons, L"0-Title"), L"Mine");
-  EXPECT_EQ(Value(kSettings, L"LoadError"), L"<none>");  // a clean run leaves no marker in the file
+  if (c.storedItems) {
+    EXPECT_EQ(Value(kIcons, L"count"), L"1");
+    EXPECT_EQ(Value(kIcons, L"0-Title"), L"Mine");
+  } else {
+    EXPECT_NE(Value(kIcons, L"0-Title"), L"Mine");
+    EXPECT_GT(std::stoi(Value(kIcons, L"count")), 2);
+  }
+  EXPECT_EQ(Value(kSettings, L"LoadError"), L"<none>");
 }
 
-TEST_F(Recovery, SettingsQuestionCancelLoadsWhatIsStored) {
-  Store(1);
-  RunAnswering(kSettingsText, IDCANCEL);
-  EXPECT_EQ(Value(kSettings, L"IconMin"), L"64");
-  EXPECT_EQ(Value(kIcons, L"0-Title"), L"Mine");
-}
-
-TEST_F(Recovery, IconsQuestionOkBuildsTheDefaultItemsAndKeepsTheSettings) {
-  Store(2);
-  RunAnswering(kIconsText, IDOK);
-  EXPECT_EQ(Value(kSettings, L"IconMin"), L"64");
-  EXPECT_NE(Value(kIcons, L"0-Title"), L"Mine");
-  EXPECT_GT(std::stoi(Value(kIcons, L"count")), 2);
-}
-
-TEST_F(Recovery, IconsQuestionCancelLoadsTheStoredItems) {
-  Store(2);
-  RunAnswering(kIconsText, IDCANCEL);
-  EXPECT_EQ(Value(kIcons, L"count"), L"1");
-  EXPECT_EQ(Value(kIcons, L"0-Title"), L"Mine");
-}
+INSTANTIATE_TEST_SUITE_P(Answers, RecoveryQuestion, ::testing::ValuesIn(kQuestionCases),
+                         [](const ::testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Recovery, ADockKilledWhileItAsksAsksAgainNextTime) {
   Store(1);

@@ -153,7 +153,12 @@ TEST_F(EffectsModel, TheBounceHopsTwiceAwayFromTheEdge) {
     }
     EXPECT_FALSE(StepBounce(*dock, *item)) << "an ended bounce asks for frames";
   }
-  // An attention bounce hops on until it is stopped; a second start leaves a bounce alone.
+}
+
+// An attention bounce hops on until it is stopped; a click's bounce started meanwhile leaves it
+// alone.
+TEST_F(EffectsModel, AnAttentionBounceHopsOnUntilStopped) {
+  dock->Settings.IconActivationFX = ActivationBounce;
   dock->Settings.Side = SideBottom;
   At(0);
   StartActivationEffect(*dock, *item, Repeat::Forever);
@@ -161,19 +166,29 @@ TEST_F(EffectsModel, TheBounceHopsTwiceAwayFromTheEdge) {
   StartActivationEffect(*dock, *item, Repeat::Once);
   EXPECT_TRUE(item->BounceForever);
   At(2100 + 350);
-  StepBounce(*dock, *item);
+  EXPECT_TRUE(StepBounce(*dock, *item));
   EXPECT_EQ(BounceOffset(*dock, *item, 48, 48).y, -12);
   StopBounce(*item);
   EXPECT_EQ(BounceOffset(*dock, *item, 48, 48).y, 0);
   EXPECT_FALSE(item->Bouncing);
-  // An item going into the dock never starts an attention bounce; no effect chosen, no bounce.
-  item->Minimizing = true;
-  StartActivationEffect(*dock, *item, Repeat::Forever);
-  EXPECT_FALSE(item->Bouncing);
+}
+
+// No bounce starts for an item on its way into the dock (an attention bounce), nor without the
+// bounce chosen as the effect.
+TEST_F(EffectsModel, NoBounceStartsWhereNoneIsWanted) {
+  struct Case { const char* name; int effect; bool minimizing; Repeat repeat; };
+  const Case cases[] = {{"attention on an item flying in", ActivationBounce, true, Repeat::Forever},
+                        {"no effect chosen", ActivationNone, false, Repeat::Once},
+                        {"no effect chosen, attention", ActivationNone, false, Repeat::Forever}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dock->Settings.IconActivationFX = c.effect;
+    item->Minimizing = c.minimizing;
+    At(0);
+    StartActivationEffect(*dock, *item, c.repeat);
+    EXPECT_FALSE(item->Bouncing);
+  }
   item->Minimizing = false;
-  dock->Settings.IconActivationFX = ActivationNone;
-  StartActivationEffect(*dock, *item, Repeat::Once);
-  EXPECT_FALSE(item->Bouncing);
 }
 
 // A 640 x 128 strip is five frames of 128 pixels, 60 ms each; a tall strip runs downward.

@@ -263,8 +263,11 @@ TEST_F(LayoutModel, SeparatorOnTheFarEdgesMovesInByTheIconSizeOnly) {
 // close together the frames come; the new item itself is placed at once.
 
 TEST_F(LayoutModel, InsertedItemPushesNeighboursOverTheMoveTime) {
-  struct Case { bool shift; uint32_t step, duration; };
-  constexpr Case cases[] = {{false, 16, 250}, {false, 5, 250}, {true, 16, 2500}, {true, 5, 2500}, {true, 1, 2500}};
+  // The first frame at or past half the move time comes `half` ms in, where the neighbour has
+  // gone `eased` of its way (1 - sin((1 - p) pi / 2) at p = half / duration, worked out apart).
+  struct Case { bool shift; uint32_t step, duration, half; float eased; };
+  constexpr Case cases[] = {{false, 16, 250, 128, 0.3063f}, {false, 5, 250, 125, 0.2929f}, {true, 16, 2500, 1264, 0.2991f},
+                            {true, 5, 2500, 1250, 0.2929f},  {true, 1, 2500, 1250, 0.2929f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "shift " << c.shift << " step " << c.step);
     dock->Items.clear();
@@ -293,11 +296,8 @@ TEST_F(LayoutModel, InsertedItemPushesNeighboursOverTheMoveTime) {
       Frame(now, c.shift);
       EXPECT_EQ(inserted.BaseRect, inserted.SlotRect);
       if (!checkedHalf && now - 2000 >= c.duration / 2) {
-        // Eased: 1 - sin((1 - p) pi / 2) of the way at progress p.
-        const float p = neighbour.MoveProgress;
-        const float f = 1 - std::sin((1 - p) * 3.14159265f / 2);
-        EXPECT_NEAR(neighbour.BaseRect.left, from.left + (to.left - from.left) * f, 0.01);
-        EXPECT_LT(f, 0.5f);
+        EXPECT_EQ(now - 2000, c.half);
+        EXPECT_NEAR(neighbour.BaseRect.left, from.left + (to.left - from.left) * c.eased, 0.02);
         checkedHalf = true;
       }
       if (neighbour.MoveProgress >= 1) {

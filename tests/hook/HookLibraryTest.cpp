@@ -3,7 +3,6 @@
 #include "app/Dock.h"
 #include "support/Process.h"
 #include "support/TestSupport.h"
-#include "windows/Minimize.h"
 
 #include <gtest/gtest.h>
 

@@ -209,6 +209,26 @@ TEST_F(PointerModel, OneDropGapFollowsThePointerAndGoesWhenItLeaves) {
   EXPECT_EQ(Gaps(), 0);
 }
 
+// A drop, decided on the two facts it depends on; the fly-in starts where the pointer let go.
+TEST(DropDecision, ALauncherOffTheDockPoofsAWindowItemGoesBackAndNeitherIsLost) {
+  struct Case { bool overDock, windowItem, poof; AddMode mode; Save saved; };
+  constexpr Case cases[] = {{true, false, false, AddNearPointer, Save::Yes},
+                            {false, false, true, AddNearPointer, Save::No},
+                            {true, true, false, AddNearPointer, Save::No},
+                            {false, true, false, AddRemembered, Save::No}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "over the dock " << c.overDock << ", window item " << c.windowItem);
+    const DropPlan plan = PlanDrop(c.overDock, c.windowItem);
+    EXPECT_EQ(plan.Poof, c.poof);
+    if (!c.poof) {
+      EXPECT_EQ(plan.Mode, c.mode);
+      EXPECT_EQ(plan.Saved, c.saved);
+    }
+  }
+  const RectF from = FlyInFrom(RectF{100, 800, 148, 848}, POINT{130, 700}, POINT{120, 820});
+  EXPECT_EQ(from, (RectF{110, 680, 158, 728}));
+}
+
 TEST_F(PointerModel, WindowsCoveringTheDockTakeThePointerFromIt) {
   struct Case {
     const char* what;
