@@ -153,6 +153,136 @@ uint32_t RowPixelAt(const FrameState& state, POINT p) {
   return row->Picture->Pixel(p.x - row->Window.left, p.y - row->Window.top);
 }
 
+namespace {
+
+using ShownList = std::vector<std::pair<const ItemPicture*, const RowEntry*>>;
+
+// What a frame shows of the row: each item's picture with its entry, whether the background is
+// shown, and the rectangle all of it needs.
+struct RowContent {
+  ShownList Shown;
+  bool BackgroundShown = false;
+  RECT Needed{0, 0, 0, 0};
+};
+
+RowContent CollectContent(Dock& dock, const std::vector<RowEntry>& entries, const RECT& background, bool force) {
+  RowContent c;
+  c.BackgroundShown = !IsRectEmpty(&background) && dock.Skin.BackgroundImage.IsValid() && dock.Settings.ThemeOpacity > 0;
+  c.Needed = c.BackgroundShown ? background : RECT{0, 0, 0, 0};
+  c.Shown.reserve(entries.size());
+  for (const RowEntry& entry : entries) {
+    const ItemPicture* picture = PictureOf(dock, *entry.Item, entry.Value, force);
+    if (!picture) continue;
+    c.Shown.emplace_back(picture, &entry);
+    Grow(c.Needed, entry.Value.Place());
+  }
+  if (IsRectEmpty(&c.Needed)) c.Needed = IsRectEmpty(&background) ? RECT{0, 0, 1, 1} : background;
+  return c;
+}
+
+// The row only moved as a whole by (dx, dy) since it was drawn (the auto-hide slide): every item
+// and the background stand where they stood, shifted, with the same pictures and alpha. Across
+// the dock the background is laid from its own edge, so it moves unchanged too.
+bool OnlyShifted(const RowPicture& row, const RowContent& c, const RECT& background, uint64_t backgroundSource,
+                 LONG dx, LONG dy) {
+  const RECT& needed = c.Needed;
+  bool shifted = row.Valid && (dx != 0 || dy != 0) && c.Shown.size() == row.Items.size() &&
+                 needed.right - needed.left == row.Needed.right - row.Needed.left &&
+                 needed.bottom - needed.top == row.Needed.bottom - row.Needed.top &&
+                 c.BackgroundShown == !row.BackgroundPixels.empty();
+  if (shifted && c.BackgroundShown) {
+    RECT was = row.Background;
+    OffsetRect(&was, dx, dy);
+    shifted = EqualRect(&was, &background) && row.BackgroundSource == backgroundSource;
+  }
+  for (size_t i = 0; shifted && i < c.Shown.size(); ++i) {
+    const auto& [picture, entry] = c.Shown[i];
+    const auto found = row.Items.find(entry->Item->Id);
+    RECT place = entry->Value.Place();
+    OffsetRect(&place, -dx, -dy);
+    shifted = found != row.Items.end() && EqualRect(&found->second.Place, &place) &&
+              found->second.Alpha == entry->Value.Alpha && found->second.Stamp == picture->Stamp;
+  }
+  return shifted;
+}
+
+// Moves the row's window by (dx, dy) with the picture it has.
+void MoveRow(Dock& dock, HWND main, RowPicture& row, const RECT& needed, LONG dx, LONG dy) {
+  RECT moved = row.Window;
+  OffsetRect(&moved, dx, dy);
+  std::vector<ScreenCall::Shown> items;
+  for (auto& [id, drawn] : row.Items) {
+    OffsetRect(&drawn.Place, dx, dy);
+    RECT visible;
+    if (IntersectRect(&visible, &drawn.Place, &moved)) items.push_back(ScreenCall::Shown{id, drawn.Place});
+  }
+  OffsetRect(&row.Background, dx, dy);
+  row.Window = moved;
+  row.Needed = needed;
+  MoveLayeredWindow(dock, main, POINT{moved.left, moved.top}, std::move(items));
+}
+
+// The background as it was drawn before this frame.
+struct DrawnBackground {
+  RECT Rect;
+  bool Shown;
+  uint64_t Source;
+};
+
+// Where the picture (in its own pixels, within `window`) must be composed again: wherever an
+// item's picture, place or alpha changed, an item came or went, and the background's old and new
+// extents if it changed; empty when nothing did.
+RECT ChangedArea(const RowPicture& row, const RowContent& c, const DrawnBackground& drawn, const RECT& window) {
+  RECT dirty{0, 0, 0, 0};
+  std::unordered_set<uint64_t> present;
+  for (const auto& [picture, entry] : c.Shown) {
+    const RECT place = entry->Value.Place();
+    present.insert(entry->Item->Id);
+    const auto found = row.Items.find(entry->Item->Id);
+    if (found == row.Items.end()) {
+      Grow(dirty, place);
+    } else if (!EqualRect(&found->second.Place, &place) || found->second.Alpha != entry->Value.Alpha ||
+               found->second.Stamp != picture->Stamp) {
+      Grow(dirty, place);
+      Grow(dirty, found->second.Place);
+    }
+  }
+  for (const auto& [id, was] : row.Items)
+    if (!present.count(id)) Grow(dirty, was.Place);
+  if (!EqualRect(&drawn.Rect, &row.Background) || drawn.Shown != c.BackgroundShown || drawn.Source != row.BackgroundSource) {
+    Grow(dirty, drawn.Rect);
+    Grow(dirty, row.Background);
+  }
+  OffsetRect(&dirty, -window.left, -window.top);
+  const RECT all{0, 0, window.right - window.left, window.bottom - window.top};
+  if (!IntersectRect(&dirty, &dirty, &all)) dirty = RECT{0, 0, 0, 0};
+  return dirty;
+}
+
+// The row's picture at w x h pixels, made anew when its size changed; false when it could not be.
+bool EnsureRowSurface(RowPicture& row, int w, int h, FrameStats& stats) {
+  const double started = StatClockMs();
+  if (!row.Picture || row.Picture->Width() != w || row.Picture->Height() != h) {
+    row.Picture = std::make_unique<Surface>(w, h);
+    if (!row.Picture->Ok()) {
+      row.Picture.reset();
+      ++stats.FailedSurfaces;
+      return false;
+    }
+  }
+  stats.SurfaceMs += StatClockMs() - started;
+  return true;
+}
+
+// The row shows nothing rather than a broken picture.
+bool FailRow(Dock& dock, RowPicture& row) {
+  row.Valid = false;
+  HideMainAfterFailure(dock);
+  return false;
+}
+
+}  // namespace
+
 bool PushRow(Dock& dock, const std::vector<RowEntry>& entries, const RECT& background, bool force) {
   HWND main = dock.MainWindow();
   if (!main) return false;
@@ -161,67 +291,21 @@ bool PushRow(Dock& dock, const std::vector<RowEntry>& entries, const RECT& backg
   RowPicture& row = *kept;
   if (!row.Valid) force = true;
   FrameStats& stats = dock.Frame.Stats;
-  const Edge edge(dock.Settings.Side);
 
-  // The pictures, and what the row needs room for.
-  const bool backgroundShown =
-      !IsRectEmpty(&background) && dock.Skin.BackgroundImage.IsValid() && dock.Settings.ThemeOpacity > 0;
-  RECT needed = backgroundShown ? background : RECT{0, 0, 0, 0};
-  std::vector<std::pair<const ItemPicture*, const RowEntry*>> shown;
-  shown.reserve(entries.size());
-  for (const RowEntry& entry : entries) {
-    const ItemPicture* picture = PictureOf(dock, *entry.Item, entry.Value, force);
-    if (!picture) continue;
-    shown.emplace_back(picture, &entry);
-    Grow(needed, entry.Value.Place());
-  }
-  if (IsRectEmpty(&needed)) needed = IsRectEmpty(&background) ? RECT{0, 0, 1, 1} : background;
-
-  // A row that only moved as a whole (the auto-hide slide) keeps its picture: the window moves.
-  // Across the dock the background is laid from its own edge, so it moves unchanged too.
+  const RowContent content = CollectContent(dock, entries, background, force);
+  const RECT& needed = content.Needed;
   const LONG dx = needed.left - row.Needed.left, dy = needed.top - row.Needed.top;
-  bool shifted = !force && row.Valid && (dx != 0 || dy != 0) && shown.size() == row.Items.size() &&
-                 needed.right - needed.left == row.Needed.right - row.Needed.left &&
-                 needed.bottom - needed.top == row.Needed.bottom - row.Needed.top &&
-                 backgroundShown == !row.BackgroundPixels.empty();
-  if (shifted && backgroundShown) {
-    RECT was = row.Background;
-    OffsetRect(&was, dx, dy);
-    shifted = EqualRect(&was, &background) && row.BackgroundSource == BackgroundSource(dock);
-  }
-  for (size_t i = 0; shifted && i < shown.size(); ++i) {
-    const auto found = row.Items.find(shown[i].second->Item->Id);
-    RECT place = shown[i].second->Value.Place();
-    OffsetRect(&place, -dx, -dy);
-    shifted = found != row.Items.end() && EqualRect(&found->second.Place, &place) &&
-              found->second.Alpha == shown[i].second->Value.Alpha && found->second.Stamp == shown[i].first->Stamp;
-  }
-  if (shifted) {
-    RECT moved = row.Window;
-    OffsetRect(&moved, dx, dy);
-    std::vector<ScreenCall::Shown> items;
-    for (auto& [id, drawn] : row.Items) {
-      OffsetRect(&drawn.Place, dx, dy);
-      RECT visible;
-      if (IntersectRect(&visible, &drawn.Place, &moved)) items.push_back(ScreenCall::Shown{id, drawn.Place});
-    }
-    OffsetRect(&row.Background, dx, dy);
-    row.Window = moved;
-    row.Needed = needed;
-    MoveLayeredWindow(dock, main, POINT{moved.left, moved.top}, std::move(items));
+  if (!force && OnlyShifted(row, content, background, BackgroundSource(dock), dx, dy)) {
+    MoveRow(dock, main, row, needed, dx, dy);
     return true;
   }
-  const RECT drawnBackground = row.Background;
-  const bool drawnHadBackground = !row.BackgroundPixels.empty();
-  const uint64_t drawnBackgroundSource = row.BackgroundSource;
-  if (!backgroundShown) {
+
+  const DrawnBackground drawn{row.Background, !row.BackgroundPixels.empty(), row.BackgroundSource};
+  if (!content.BackgroundShown) {
     row.BackgroundPixels.clear();
     row.Background = background;
   } else if (!EnsureBackground(dock, row, background, force)) {
-    // The dock window shows nothing rather than a row without its background.
-    row.Valid = false;
-    HideMainAfterFailure(dock);
-    return false;
+    return FailRow(dock, row);  // never a row without its background
   }
 
   // Room for a whole magnification away from the edge, so a zoom changes pixels, not the window.
@@ -230,81 +314,39 @@ bool PushRow(Dock& dock, const std::vector<RowEntry>& entries, const RECT& backg
                                 static_cast<int>(dock.Settings.IconMax), reach);
   if (IsRectEmpty(&window)) window = RECT{needed.left, needed.top, needed.left + 1, needed.top + 1};
 
+  const int w = window.right - window.left, h = window.bottom - window.top;
   const bool whole = force || !row.Picture || !EqualRect(&window, &row.Window);
-  RECT dirty{0, 0, 0, 0};
-  if (!whole) {
-    // Where any item's picture, place or alpha changed, and the background if it did.
-    std::unordered_set<uint64_t> present;
-    for (const auto& [picture, entry] : shown) {
-      const RECT place = entry->Value.Place();
-      present.insert(entry->Item->Id);
-      const auto found = row.Items.find(entry->Item->Id);
-      if (found == row.Items.end()) {
-        Grow(dirty, place);
-      } else if (!EqualRect(&found->second.Place, &place) || found->second.Alpha != entry->Value.Alpha ||
-                 found->second.Stamp != picture->Stamp) {
-        Grow(dirty, place);
-        Grow(dirty, found->second.Place);
-      }
-    }
-    for (const auto& [id, drawn] : row.Items)
-      if (!present.count(id)) Grow(dirty, drawn.Place);
-    if (!EqualRect(&drawnBackground, &row.Background) || drawnHadBackground != backgroundShown ||
-        drawnBackgroundSource != row.BackgroundSource) {
-      // The background changed: its old and new extents.
-      Grow(dirty, drawnBackground);
-      Grow(dirty, row.Background);
-    }
-    OffsetRect(&dirty, -window.left, -window.top);
-    const RECT all{0, 0, window.right - window.left, window.bottom - window.top};
-    if (!IntersectRect(&dirty, &dirty, &all)) dirty = RECT{0, 0, 0, 0};
+  RECT dirty{0, 0, w, h};
+  if (whole) {
+    if (!EnsureRowSurface(row, w, h, stats)) return FailRow(dock, row);
+  } else {
+    dirty = ChangedArea(row, content, drawn, window);
     if (IsRectEmpty(&dirty)) {
       row.Needed = needed;
       return false;  // nothing on the screen changes
     }
   }
-
-  const int w = window.right - window.left, h = window.bottom - window.top;
-  if (whole) {
-    const double started = StatClockMs();
-    if (!row.Picture || row.Picture->Width() != w || row.Picture->Height() != h) {
-      row.Picture = std::make_unique<Surface>(w, h);
-      if (!row.Picture->Ok()) {
-        row.Picture.reset();
-        ++stats.FailedSurfaces;
-        row.Valid = false;
-        HideMainAfterFailure(dock);
-        return false;
-      }
-    }
-    stats.SurfaceMs += StatClockMs() - started;
-    dirty = RECT{0, 0, w, h};
-  }
   row.Window = window;
   row.Needed = needed;
   row.Picture->Finish();  // only its pixels are written here
   const double started = StatClockMs();
-  ComposePart(row, shown, dirty);
+  ComposePart(row, content.Shown, dirty);
   stats.DrawMs += StatClockMs() - started;
   stats.RowPixels += static_cast<uint64_t>(dirty.right - dirty.left) * static_cast<uint64_t>(dirty.bottom - dirty.top);
 
   row.Items.clear();
   std::vector<ScreenCall::Shown> items;
-  items.reserve(shown.size());
-  for (const auto& [picture, entry] : shown) {
+  items.reserve(content.Shown.size());
+  for (const auto& [picture, entry] : content.Shown) {
     const RECT place = entry->Value.Place();
     row.Items[entry->Item->Id] = RowPicture::Drawn{place, entry->Value.Alpha, picture->Stamp};
     RECT visible;
     if (IntersectRect(&visible, &place, &window)) items.push_back(ScreenCall::Shown{entry->Item->Id, place});
   }
   ++stats.RowPushes;
-  const bool ok = PushLayered(dock, main, *row.Picture, POINT{window.left, window.top}, SIZE{w, h}, POINT{0, 0}, 255,
-                              whole ? nullptr : &dirty, std::move(items));
-  if (!ok) {
-    row.Valid = false;
-    HideMainAfterFailure(dock);
-    return false;
-  }
+  if (!PushLayered(dock, main, *row.Picture, POINT{window.left, window.top}, SIZE{w, h}, POINT{0, 0}, 255,
+                   whole ? nullptr : &dirty, std::move(items)))
+    return FailRow(dock, row);
   row.Valid = true;
   dock.Frame.MainHiddenAfterFailure = false;
   ShowWindowQuietly(dock, main);
