@@ -36,7 +36,6 @@ const Oleacc& Accessibility() {
   return bound;
 }
 
-
 // The dock's children are its items in list order without the temporary ones (the end caps and
 // drop gaps; the item being dragged is out of the list). A child's id is its place among them,
 // from 1, counted again at every call: items come and go between a client's calls.

@@ -195,7 +195,7 @@ void RunFollowUps(Dock& dock) {
   SettleAddedItems(dock);
   if (std::exchange(pending.Save, false)) SaveSettings(dock);
   if (std::exchange(pending.Quit, false)) QuitDock();
-  if (!dock.SettingsLoading && std::exchange(pending.RestSizeChanged, false)) {
+  if (!dock.SettingsLoading && !SkinFollowsRestSize(dock)) {
     ReloadSkin(dock);
     RequestFrame(dock, {.Force = true});
   }

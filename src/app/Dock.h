@@ -75,7 +75,6 @@ struct FollowUps {
   bool PollFirst = false;  // the frame reads the pointer first
   bool CheckNotEmpty = false;  // an item left the list: keep the never-empty rule
   bool Quit = false;           // an item asked the dock to end
-  bool RestSizeChanged = false;  // the row was fitted to its edge: the skin follows the rest size
   // Items that joined the list and wait to be settled: laid out, running state, Recycle Bin
   // pictures, docklet (InsertItem asks; the command layer's AddItem settles at once).
   std::vector<ItemRef> Added;

@@ -109,7 +109,6 @@ void OnShellHook(Dock& dock, WPARAM code, HWND window) {
     if (GetPropW(heldWindow, kPropHasMin)) HideTaskbarButton(heldWindow);
 }
 
-
 }  // namespace
 
 LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -29,7 +29,7 @@ void DropDragged(Dock& dock, POINT pointer) {
   DockItem* placed = item.get();
   const bool added = AddItem(dock, std::move(item), plan.Mode, plan.Saved);
   if (added && !placed->IsSeparator) {
-    placed->FromRect = FlyInFrom(placed->DisplayRect, pointer, dock.Drag.PressPos);
+    placed->FromRect = MovedWithPointer(placed->DisplayRect, dock.Drag.PressPos, pointer);
     StartMove(dock, *placed, MoveStyle::FlyIn);
   }
   RemoveTemporaryItems(dock);

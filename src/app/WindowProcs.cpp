@@ -4,6 +4,7 @@
 #include "base/Names.h"
 #include "effects/Effects.h"
 #include "frame/Frame.h"
+#include "frame/Setters.h"
 #include "output/FrameOutput.h"
 #include "output/Stacking.h"
 #include "windows/WindowItems.h"
@@ -25,7 +26,7 @@ T* ObjectOf(HWND window, UINT message, LPARAM lParam) {
 bool HasFollowUps(const Dock& dock) {
   const FollowUps& p = dock.Pending;
   return !dock.Leaving.empty() || p.Save || p.Redraw || p.ForceRedraw || p.CheckNotEmpty || p.Quit ||
-         p.RestSizeChanged || !p.Added.empty() || (Animating(dock) && !dock.Frame.HeartbeatSet);
+         !SkinFollowsRestSize(dock) || !p.Added.empty() || (Animating(dock) && !dock.Frame.HeartbeatSet);
 }
 
 }  // namespace

@@ -38,4 +38,5 @@ struct SkinState {
   std::array<bool, 9> TileX{};
   std::array<bool, 9> TileY{};
   bool ScreenStretch = false;
+  float IconSize = 0;  // the icons' rest size the separator was drawn for (0: no skin loaded yet)
 };

@@ -132,6 +132,7 @@ void RenderSeparator(SkinState& skin, const DockSettings& settings) {
 
 bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring& name) {
   const bool isDefault = name == kDefaultSkinName;
+  skin.IconSize = settings.IconMin;
   if (!isDefault) skin.ThemeName = name;
   if (skin.ThemeName.empty()) return false;
 

@@ -9,7 +9,7 @@
 
 struct DockSettings;
 
-// Loads the named skin ("Skins\<name>\") for settings.Side, IconMin and ThemeOpacity; falls
+// Loads the named skin ("Skins\<name>\") for settings.Side, IconMin (kept as IconSize) and ThemeOpacity; falls
 // back to the default skin and keeps ThemeName. False only when ThemeName is empty (then
 // nothing is loaded). Paths are relative to the current directory (the program folder).
 bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring& name);

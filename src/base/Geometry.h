@@ -13,6 +13,14 @@ struct RectF {
   bool operator==(const RectF&) const = default;
 };
 
+inline RectF Offset(RectF r, float dx, float dy) {
+  r.left += dx;
+  r.right += dx;
+  r.top += dy;
+  r.bottom += dy;
+  return r;
+}
+
 inline RECT ToRect(const RectF& r) {  // truncates toward zero
   return RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
               static_cast<LONG>(r.bottom)};

@@ -71,6 +71,10 @@ void SetHoverFX(Dock& dock, int fx, Redraw redraw) {
   if (redraw == Redraw::Yes) RequestFrame(dock, {});
 }
 
+bool SkinFollowsRestSize(const Dock& dock) {
+  return dock.Skin.IconSize == 0 || dock.Skin.IconSize == dock.Zoom.BaseIconSize;  // no skin drawn yet: nothing to follow
+}
+
 DockSettings SkinSettings(const Dock& dock) {
   DockSettings settings = dock.Settings;
   settings.IconMin = dock.Zoom.BaseIconSize;

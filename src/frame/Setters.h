@@ -29,6 +29,8 @@ void SetHideLabels(Dock& dock, bool on);
 void ResyncHover(Dock& dock);
 // Loads the skin the dock wears again, for its current edge, size and opacity.
 bool ReloadSkin(Dock& dock);
+// The skin was drawn for the icons' rest size (the row, fitted to its edge, may have changed it).
+bool SkinFollowsRestSize(const Dock& dock);
 // The settings as the skin reads them: its separator is drawn as thick as the icons at rest,
 // which may be less than "IconMin" where the row was fitted to its edge.
 DockSettings SkinSettings(const Dock& dock);

@@ -18,14 +18,6 @@ float Ease(float progress) { return 1.0f - std::sin((1.0f - progress) * kPi / 2.
 
 bool InFlyIn(const DockItem& item) { return item.FlyIn && item.MoveProgress < 1.0f; }
 
-RectF Offset(RectF r, float dx, float dy) {
-  r.left += dx;
-  r.right += dx;
-  r.top += dy;
-  r.bottom += dy;
-  return r;
-}
-
 RectF Truncated(const RectF& r) { return ToRectF(ToRect(r)); }
 
 RectF Lerp(const RectF& from, const RectF& to, float f) {
@@ -129,7 +121,6 @@ bool FitIconSize(Dock& dock) {
   // At rest the ceiling is the rest size; a magnified dock keeps its ceiling.
   zoom.ZoomSize = zoom.ZoomSize > zoom.BaseIconSize ? std::max(zoom.ZoomSize, fitted) : fitted;
   zoom.BaseIconSize = fitted;
-  dock.Pending.RestSizeChanged = true;
   return true;
 }
 

@@ -29,7 +29,7 @@ inline constexpr int kSmallestFittedIcon = 16;
 int FittedIconSize(int iconMin, int edgeLength, int icons, int others, int separatorLength);
 // Sets the rest size (BaseIconSize) for the current list, monitor and "IconMin"; the stored
 // "IconMin" stays as it is, and magnification still grows to "IconMax". True when it changed
-// (the command layer then draws the skin's separator at the new thickness).
+// (the command layer then draws the skin's separator at the new thickness, SkinFollowsRestSize).
 bool FitIconSize(Dock& dock);
 // One step of the moves at input.Now; true while something moves. A fly-in that lands asks for a
 // save; an item whose removal ended leaves the list for the command layer to finish.

@@ -83,9 +83,8 @@ DropPlan PlanDrop(bool overDock, bool windowItem) {
   return DropPlan{.Mode = AddNearPointer, .Saved = Save::Yes};
 }
 
-RectF FlyInFrom(const RectF& placed, POINT pointer, POINT pressPos) {
-  const float dx = static_cast<float>(pointer.x - pressPos.x), dy = static_cast<float>(pointer.y - pressPos.y);
-  return RectF{placed.left + dx, placed.top + dy, placed.right + dx, placed.bottom + dy};
+RectF MovedWithPointer(const RectF& r, POINT from, POINT to) {
+  return Offset(r, static_cast<float>(to.x - from.x), static_cast<float>(to.y - from.y));
 }
 
 bool FollowDrag(Dock& dock) {
@@ -93,11 +92,8 @@ bool FollowDrag(Dock& dock) {
   const POINT p = dock.Input.Pointer;
   if (!drag.Dragging) return StartDrag(dock, p);
   const bool moved = p.x != drag.PressPos.x || p.y != drag.PressPos.y;
-  if (DockItem* dragged = dock.Held.Dragged.get()) {
-    const float dx = static_cast<float>(p.x - drag.PressPos.x), dy = static_cast<float>(p.y - drag.PressPos.y);
-    RectF& r = dragged->DisplayRect;
-    r = RectF{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-  }
+  if (DockItem* dragged = dock.Held.Dragged.get())
+    dragged->DisplayRect = MovedWithPointer(dragged->DisplayRect, drag.PressPos, p);
   drag.PressPos = p;
   return moved;
 }

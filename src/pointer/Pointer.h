@@ -58,9 +58,9 @@ struct DropPlan {
   Save Saved = Save::No;
 };
 DropPlan PlanDrop(bool overDock, bool windowItem);
-// Where a dropped item flies in from: its new place shifted by how far the pointer moved since
-// the press.
-RectF FlyInFrom(const RectF& placed, POINT pointer, POINT pressPos);
+// The rectangle moved as far as the pointer went from `from` to `to`: a dragged icon following the
+// pointer, a dropped one flying in from where it was let go.
+RectF MovedWithPointer(const RectF& r, POINT from, POINT to);
 // The icon drag of a poll: begun past the threshold, or the dragged icon's rectangle moved with
 // the pointer; true when either happened.
 bool FollowDrag(Dock& dock);

@@ -143,18 +143,10 @@ TEST_F(DockDrag, ALockedIconLeavesNoCaptureBehind) {
 
 namespace {
 
-LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
-
 // A window item thrown off the dock is no launcher to poof: it goes back to the place it was
 // dragged from, and the drag saves nothing (window items are never stored).
 TEST_F(DockDrag, AWindowItemDraggedOffTheDockGoesBackToItsPlaceUnsaved) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = PlainProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"ZvDraggedWindow";
-  RegisterClassW(&wc);
-  UniqueWindow window{CreateWindowExW(0, wc.lpszClassName, L"in the dock", WS_POPUP, 0, 0, 100, 80, nullptr, nullptr,
-                                      wc.hInstance, nullptr)};
+  UniqueWindow window = zvtest::PlainWindow(L"in the dock", RECT{0, 0, 100, 80});
   SetPropW(window.get(), kPropHasMin, reinterpret_cast<HANDLE>(1));
   auto made = std::make_unique<DockItem>(*dock, ItemFields{.Image = kWindowImage, .Title = L"in the dock"});
   made->RepresentedWindow = window.get();

@@ -35,17 +35,9 @@ int ZIndex(HWND window) {
   return -1;
 }
 
-LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
-
 // A shown window of the test's own process, laid over the program's windows.
 UniqueWindow CoverWindow() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = PlainProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"ZvRunningCover";
-  RegisterClassW(&wc);
-  UniqueWindow w{CreateWindowExW(0, L"ZvRunningCover", L"cover", WS_POPUP, 100, 100, 600, 400, nullptr, nullptr,
-                                 wc.hInstance, nullptr)};
+  UniqueWindow w = zvtest::PlainWindow(L"cover", RECT{100, 100, 700, 500});
   ShowWindow(w.get(), SW_SHOWNOACTIVATE);
   SetWindowPos(w.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   zvtest::PumpMessages(200);

@@ -2,6 +2,7 @@
 // pass, eased moves driven millisecond by millisecond, fly-ins, removals, extents, icon size.
 #include "app/Dock.h"
 #include "base/Edge.h"
+#include "frame/Setters.h"
 #include "geometry/Layout.h"
 #include "pointer/Pointer.h"
 #include "items/ItemList.h"
@@ -408,7 +409,7 @@ TEST_F(LayoutModel, ARowTooLongForItsEdgeShrinksItsRestSizeToFit) {
     dock->Settings.Side = c.side;
     dock->Settings.IconMin = dock->Zoom.BaseIconSize = dock->Zoom.ZoomSize = c.iconMin;
     dock->Settings.IconMax = c.iconMin + 64;
-    dock->Pending.RestSizeChanged = false;
+    dock->Skin.IconSize = c.iconMin;  // the skin as drawn for the stored size
     Push(Cap);
     for (int i = 0; i < c.icons; ++i) Push(Icon);
     for (int i = 0; i < c.separators; ++i) Push(Separator);
@@ -418,7 +419,7 @@ TEST_F(LayoutModel, ARowTooLongForItsEdgeShrinksItsRestSizeToFit) {
     EXPECT_EQ(dock->Zoom.BaseIconSize, c.rest);
     EXPECT_EQ(dock->Zoom.ZoomSize, c.rest) << "at rest the ceiling is the rest size";
     EXPECT_EQ(dock->Settings.IconMin, c.iconMin) << "the stored size changed";
-    EXPECT_EQ(dock->Pending.RestSizeChanged, c.rest != c.iconMin);
+    EXPECT_EQ(!SkinFollowsRestSize(*dock), c.rest != c.iconMin) << "the skin's separator is to follow";
     EXPECT_EQ(At(1).SlotRect.Width(), c.rest);
     EXPECT_EQ(At(1).SlotRect.Height(), c.rest);
     const Edge edge(c.side);

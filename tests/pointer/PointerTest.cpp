@@ -225,7 +225,7 @@ TEST(DropDecision, ALauncherOffTheDockPoofsAWindowItemGoesBackAndNeitherIsLost) 
       EXPECT_EQ(plan.Saved, c.saved);
     }
   }
-  const RectF from = FlyInFrom(RectF{100, 800, 148, 848}, POINT{130, 700}, POINT{120, 820});
+  const RectF from = MovedWithPointer(RectF{100, 800, 148, 848}, POINT{120, 820}, POINT{130, 700});
   EXPECT_EQ(from, (RectF{110, 680, 158, 728}));
 }
 

@@ -158,6 +158,20 @@ void PointerFrames(Dock& dock, FrameInput& input, POINT p, int n) {
   }
 }
 
+namespace {
+LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+}  // namespace
+
+UniqueWindow PlainWindow(const wchar_t* title, const RECT& r) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PlainProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"ZvTestWindow";
+  RegisterClassW(&wc);  // fails harmlessly when registered before
+  return UniqueWindow{CreateWindowExW(0, wc.lpszClassName, title, WS_POPUP, r.left, r.top, r.right - r.left,
+                                      r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr)};
+}
+
 void PumpMessages(int ms) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
   MSG msg;

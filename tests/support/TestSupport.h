@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Dock.h"
+#include "base/Handles.h"
 
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ struct ProgramFolder {
 // Dock options that never touch the desktop beyond the dock's own windows: sandboxed storage,
 // no hook library, message boxes answered with `answer`.
 DockOptions QuietOptions(const RegistrySandbox& sandbox, int answer = IDOK);
+
+// A plain pop-up window of this process over `r` (screen pixels), hidden.
+UniqueWindow PlainWindow(const wchar_t* title, const RECT& r);
 
 // Dispatches pending messages of this thread for about `ms` milliseconds.
 void PumpMessages(int ms);
