@@ -1,7 +1,7 @@
 #!/bin/bash
 # Renders the stock pictures from their SVG sources in assets/art/ to the PNGs the program
-# folder ships (assets/Defaults, assets/Icons), the program icon src/resources/Zelvane.ico and
-# the screenshot wallpaper assets/art/wallpaper.png.
+# folder ships (assets/Defaults, assets/Icons, assets/Docklets), the program icon
+# src/resources/Zelvane.ico and the screenshot wallpaper assets/art/wallpaper.png.
 #
 # Usage:  bash scripts/render-art.sh
 # Needs:  rsvg-convert (Debian package librsvg2-bin) and ImageMagick's convert; missing ones are
@@ -57,6 +57,15 @@ png options.svg 256 256 "$I/Zelvane Options.png"
 png recycle-bin.svg 256 256 "$I/Recycle Bin.png"
 png recycle-bin-full.svg 256 256 "$I/Recycle Bin (full).png"
 png quit.svg 256 256 "$I/Quit.png"
+png clock-face.svg 256 256 "$I/Clock.png"
+
+# The clock docklet's hands, each pointing at twelve on a 128 px tall picture of even width: the
+# docklet draws a hand at its natural size on its 128 x 128 box, top edge at the box top, centred
+# across, and turns it about the box centre, so the pivot is the middle of the width at y = 64.
+M="$ROOT/assets/Docklets/Meridel/Images"
+png clock-hour.svg 16 128 "$M/Hour.png"
+png clock-minute.svg 14 128 "$M/Minute.png"
+png clock-second.svg 12 128 "$M/Second.png"
 
 png wallpaper.svg 1600 900 "$ART/wallpaper.png"
 
