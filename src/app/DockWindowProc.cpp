@@ -9,6 +9,7 @@
 #include "app/SettingsCommands.h"
 #include "base/Names.h"
 #include "docklets/DockletHost.h"
+#include "docklets/HostServices.h"
 #include "effects/Effects.h"
 #include "frame/Frame.h"
 #include "frame/Setters.h"
@@ -74,6 +75,23 @@ void OnTimer(Dock& dock, HWND window, UINT_PTR id) {
     default:
       break;
   }
+}
+
+LRESULT LiveCount(LiveKind kind) {
+  switch (kind) {
+    case LiveKind::Items: return DockItem::LiveCount();
+    case LiveKind::Windows: return ::LiveCount<handle_traits::Window>();
+    case LiveKind::MemoryDCs: return ::LiveCount<handle_traits::MemoryDC>();
+    case LiveKind::GdiObjects: return ::LiveCount<handle_traits::GdiObject>();
+    case LiveKind::Icons: return ::LiveCount<handle_traits::Icon>();
+    case LiveKind::Modules: return ::LiveCount<handle_traits::Module>();
+    case LiveKind::Kernel: return ::LiveCount<handle_traits::Kernel>();
+    case LiveKind::Globals: return ::LiveCount<handle_traits::Global>();
+    case LiveKind::ItemLists: return ::LiveCount<handle_traits::Pidl>();
+    case LiveKind::HostImages: return HostImagesOut();
+    case LiveKind::DockletLibraries: return DockletLibrary::LiveCount();
+  }
+  return -1;
 }
 
 void OnDisplayChange(Dock& dock, HWND window) {
@@ -224,6 +242,13 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       dock.Pointer.DropHighlight = false;
       RequestFrame(dock, {});
       break;
+    case WM_ZV_DROP:
+      // The drop target sends it from this thread with data it holds; sent from anywhere else,
+      // the pointer would be another process's.
+      if (!InSendMessage()) DropOnDock(dock, reinterpret_cast<const void*>(wParam));
+      return 0;
+    case WM_ZV_LIVECOUNT:
+      return LiveCount(static_cast<LiveKind>(wParam));
     case WM_ZV_FOLLOWUPS:
       return 0;  // the follow-ups run as this message returns
     default:

@@ -27,8 +27,6 @@
 
 namespace {
 
-// The clock docklet shows the dock's menu; other docklets may handle the right click themselves.
-constexpr const wchar_t* kClockDocklet = L"Docklets\\Meridel\\Meridel.dll";
 
 MenuTarget TargetOf(const DockItem* item) {
   if (!item) return MenuTarget::None;
@@ -71,7 +69,7 @@ void CarryOut(Dock& dock, const MenuCommand& command, ItemRef clicked, bool hadI
       OpenSettingsDialog(dock);
       break;
     case MenuAction::IconSettings:
-      if (item) OpenIconSettings(dock, *item);
+      if (item) OpenItemIconSettings(dock, *item);
       break;
     case MenuAction::AddFile: {
       const std::wstring path = dock.Options.PickFile ? dock.Options.PickFile(dock.MainWindow()) : PickFileToAdd(dock.MainWindow());
@@ -153,7 +151,8 @@ void ShowContextMenu(Dock& dock) {
   POINT at = dock.Input.Pointer;
   dock.MenuOpen = true;
   DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
-  if (hovered && hovered->IsDocklet && !SamePath(hovered->DockletFile, kClockDocklet) && DockletRightClick(dock, *hovered)) {
+  // The clock docklet shows the dock's menu; other docklets may handle the right click themselves.
+  if (hovered && hovered->IsDocklet && !IsClockDocklet(*hovered) && DockletRightClick(dock, *hovered)) {
     dock.MenuOpen = false;
     return;
   }

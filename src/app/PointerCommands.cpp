@@ -4,6 +4,9 @@
 
 #include "app/Commands.h"
 #include "app/Dock.h"
+#include "base/Handles.h"
+#include "base/ShellNames.h"
+#include "docklets/DockletHost.h"
 #include "effects/Effects.h"
 #include "frame/Frame.h"
 #include "geometry/Layout.h"
@@ -11,6 +14,10 @@
 #include "pointer/Pointer.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <shlobj.h>
 
 namespace {
 
@@ -78,4 +85,33 @@ void ReleaseOnDock(Dock& dock) {
 bool HoveredIsDocklet(const Dock& dock) {
   const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
   return hovered && hovered->IsDocklet;
+}
+
+namespace {
+
+// The parsing names of the objects of a "Shell IDList Array": the parent's item list combined
+// with each child's.
+std::vector<std::wstring> DroppedPaths(const CIDA* array) {
+  std::vector<std::wstring> paths;
+  if (!array || array->cidl == 0) return paths;
+  const auto* base = reinterpret_cast<const BYTE*>(array);
+  const auto parent = reinterpret_cast<LPCITEMIDLIST>(base + array->aoffset[0]);
+  for (UINT i = 1; i <= array->cidl; ++i) {
+    UniquePidl full(ILCombine(parent, reinterpret_cast<LPCITEMIDLIST>(base + array->aoffset[i])));
+    paths.push_back(full ? ParsingName(full.get()) : std::wstring());
+  }
+  return paths;
+}
+
+}  // namespace
+
+void DropOnDock(Dock& dock, const void* idList) {
+  // Nothing counts as dropped while the pointer is away from a dock that has items.
+  if (!dock.Pointer.MouseOver && CountItems(dock, Counting::Saved) > 0) return;
+  DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
+  if (hovered && !hovered->Temporary && !hovered->IsSeparator && hovered->IsDocklet && hovered->AcceptsDrops)
+    DropFilesOnDocklet(*hovered, DroppedPaths(static_cast<const CIDA*>(idList)));
+  dock.Pointer.DropHighlight = false;
+  RemoveTemporaryItems(dock);
+  RequestFrame(dock, {.Force = true});
 }

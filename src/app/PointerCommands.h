@@ -13,3 +13,6 @@ void PressOnDock(Dock& dock, HWND window);
 void ReleaseOnDock(Dock& dock);
 // The item under the pointer is a docklet (it hears double clicks and a held middle button).
 bool HoveredIsDocklet(const Dock& dock);
+// Shell objects dropped on the dock (the "Shell IDList Array" its drop target received): files
+// dropped on a docklet that accepts them are handed to it. Other drops are not taken yet.
+void DropOnDock(Dock& dock, const void* idList);

@@ -2,6 +2,7 @@
 #include "app/Dock.h"
 #include "app/DockWindows.h"
 #include "base/Names.h"
+#include "docklets/DockletHost.h"
 #include "effects/Effects.h"
 #include "frame/Frame.h"
 #include "frame/Setters.h"
@@ -66,6 +67,8 @@ LRESULT CALLBACK IconWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Dock& dock = *item.Owner;
+  HWND main = dock.MainWindow();
+  // The dock's own handling; a docklet hears the message afterwards unless the dock took it.
   switch (message) {
     case WM_WINDOWPOSCHANGING:
       if (dock.EffectiveZ == zBottom && dock.Held.Dragged.get() != &item &&
@@ -80,16 +83,31 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
       RestackWindows(dock);
       [[fallthrough]];
     case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MBUTTONUP:
-      if (dock.ModalCount == 0 && dock.MainWindow())
-        return SendMessageW(dock.MainWindow(), message, wParam, lParam);
+      // While a dialog of the dock is open the buttons are the docklet's alone.
+      if (dock.ModalCount == 0 && main) return SendMessageW(main, message, wParam, lParam);
       break;
     case WM_ZV_REDRAW:
       // A docklet asks for its picture again: the next frame composes what changed.
       RequestFrame(dock, {.Force = wParam != 0});
       break;
+    case WM_ZV_DRAGENTER:
+      // The item's own answer decides whether its drop target takes the drop.
+      item.AcceptsDrops = ItemAcceptsDrop(item);
+      if (dock.ModalCount == 0 && main) SendMessageW(main, message, wParam, lParam);
+      RequestFrame(dock, {});
+      return item.AcceptsDrops ? 1 : 0;
+    case WM_ZV_DROP: case WM_ZV_DRAGLEAVE:
+      // A drop's data are the drop target's, on this thread; from anywhere else they are not.
+      if (dock.ModalCount == 0 && main && !(message == WM_ZV_DROP && InSendMessage()))
+        SendMessageW(main, message, wParam, lParam);
+      RequestFrame(dock, {});
+      item.AcceptsDrops = false;
+      break;
     default:
+      // The dock sets no timer on an item's window: every tick is the docklet's.
       break;
   }
+  DockletMessage(item, window, message, wParam, lParam);
   return DefWindowProcW(window, message, wParam, lParam);
 }
 

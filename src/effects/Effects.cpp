@@ -126,7 +126,7 @@ void StartPoof(Dock& dock, std::unique_ptr<DockItem> item) {
     return;
   }
   // A docklet lets go of its window before the cloud takes it over.
-  if (item->ReleaseDocklet) std::exchange(item->ReleaseDocklet, nullptr)(*item);
+  if (item->Docklet && item->ReleaseDocklet) item->ReleaseDocklet(*item);
   StopBounce(*item);
   item->PoofStart = dock.Input.Now;
   item->Poofing = true;

@@ -92,7 +92,7 @@ DockItem::~DockItem() {
     RemovePropW(RepresentedWindow, kPropHasMin);
     RemovePropW(RepresentedWindow, kPropInitMin);
   }
-  if (IsDocklet && ReleaseDocklet) ReleaseDocklet(*this);
+  if (Docklet && ReleaseDocklet) ReleaseDocklet(*this);
   // The window's user data points at this item: cut the link before the window goes, so no
   // message of its last moments reaches a record that is being taken apart (nor, where the window
   // outlives the record, any later message).

@@ -14,6 +14,8 @@
 
 struct Dock;
 struct PreparedItem;
+// A docklet's library as its host holds it (its exports, the docklet's data); src/docklets.
+struct DockletLibrary;
 
 inline constexpr const wchar_t* kTempImage = L"__temp__";   // a temporary item: no window, never saved
 inline constexpr const wchar_t* kWindowImage = L"__win__";  // a window item: a window, no picture
@@ -69,13 +71,16 @@ struct DockItem {
   HWND RepresentedWindow = nullptr;   // the desktop window this item stands for (borrowed)
   RECT WindowRect{0, 0, 0, 0};        // that window's screen rectangle
   UniqueThumbnail Thumbnail;          // the system's live preview of it in ItemWindow, or none
-  bool IsDocklet = false;
+  bool IsDocklet = false;              // its docklet's library was loaded
   std::wstring DockletFile;
-  UniqueModule DockletModule;
-  void* DockletData = nullptr;
-  // Set by the docklet host when it loads the docklet: lets the docklet go (its "OnDestroy")
-  // before the item's window and library go.
+  // The hosted docklet while its library is loaded; the deleter frees the library.
+  std::unique_ptr<DockletLibrary, void (*)(DockletLibrary*)> Docklet{nullptr, nullptr};
+  // Set by the docklet host when it loads the docklet: lets the docklet go (its "OnDestroy"),
+  // then its window, then its library.
   void (*ReleaseDocklet)(DockItem& item) = nullptr;
+  // A docklet whose library did not load: its settings section as it was stored, carried to
+  // every save so that the docklet finds it when its library is back.
+  std::wstring KeptDockletSettings;
   int RememberedPosition = -1;        // insertion mode 3
   uint32_t CreatedAt = 0;             // ms
   // Effects
