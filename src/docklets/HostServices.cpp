@@ -38,10 +38,10 @@ void* ReleaseHostImage(DockletImage* image, unsigned int flags) {
   if (image->Native) {
     Gdiplus::DllExports::GdipDisposeImage(static_cast<Gdiplus::GpImage*>(image->Native));
     image->Native = nullptr;
-    --g_hostImages;
   }
   if (flags & 1) {
     delete image;
+    --g_hostImages;
     return nullptr;
   }
   return image;

@@ -14,5 +14,5 @@ void SetDockSide(Dock& dock, int side);
 // The item of the dock's whose window this is; null for any other window (none, another
 // program's, the dock's own, a window whose item has gone).
 DockItem* ItemOfWindow(HWND window);
-// Pictures the dock handed to docklets and they have not released yet.
+// Picture objects the dock handed to docklets whose memory they have not given back yet.
 long HostImagesOut();

@@ -14,12 +14,17 @@
 #include "items/ItemList.h"
 #include "support/ConfigSupport.h"
 #include "support/TestSupport.h"
+#include "docklets/HostServices.h"
+#include "fixtures/msvc_docklet/msvc_docklet_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -444,6 +449,75 @@ TEST_F(DockletHost, NothingOfADockletIsCalledAfterItsRemoval) {
     EXPECT_EQ(DockletLibrary::LiveCount(), libraries);
     EXPECT_EQ(LiveCount<handle_traits::Module>(), modules);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The picture's pixels as 0xAARRGGBB, rows from the top.
+std::vector<uint32_t> PixelsOf(const DockBitmap& picture) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      Gdiplus::Color c;
+      picture.Get()->GetPixel(x, y, &c);
+      pixels.push_back(c.GetValue());
+    }
+  return pixels;
+}
+
+TEST_F(DockletHost, ADockletOfTheOtherCppAbiHandsPicturesBothWaysEachFreedOnce) {
+  // Built by clang in the platform SDK compiler's C++ ABI: its picture class has a virtual
+  // destructor first in its table, and it releases the dock's pictures with its own `delete`.
+  CreateDirectoryW(L"Docklets\\Msvc", nullptr);
+  ASSERT_TRUE(CopyFileW(zvtest::FixtureExe(L"msvc_docklet.dll").c_str(), L"Docklets\\Msvc\\msvc.dll", FALSE));
+  const std::wstring results = folder.path + L"\\msvc-results.txt";
+  const std::wstring picture = folder.path + L"\\Icons\\Quit.png";
+  SetEnvironmentVariableW(L"ZV_MSVC_DOCKLET_RESULTS", results.c_str());
+  SetEnvironmentVariableW(L"ZV_MSVC_DOCKLET_PICTURE", picture.c_str());
+  Start();
+  const long hostImages = HostImagesOut();
+  DockItem* item = Add(L"Docklets\\Msvc\\msvc.dll");
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->IsDocklet);
+
+  SendMessageW(item->Window(), WM_APP + 0x40, 0, 0);
+  SetEnvironmentVariableW(L"ZV_MSVC_DOCKLET_RESULTS", nullptr);
+  SetEnvironmentVariableW(L"ZV_MSVC_DOCKLET_PICTURE", nullptr);
+  std::map<std::string, std::string> r;
+  std::ifstream in(zvtest::Narrow(results));
+  for (std::string line; std::getline(in, line);)
+    if (const size_t eq = line.find('='); eq != std::string::npos) r[line.substr(0, eq)] = line.substr(eq + 1);
+  ASSERT_EQ(r["done"], "1") << r["error"];
+
+  // Its own objects: released by the dock through their table exactly when handed over, and
+  // still usable when not.
+  for (const char* kind : {"set_image", "set_overlay"}) {
+    SCOPED_TRACE(kind);
+    const std::string k = kind;
+    EXPECT_EQ(r[k + "_auto_live"], "0") << "the dock did not release a picture handed over";
+    EXPECT_EQ(r[k + "_kept_live"], "1") << "the dock released a picture it was not handed";
+    EXPECT_EQ(r[k + "_kept_width"], "4");
+    EXPECT_EQ(r[k + "_kept_deleted_live"], "0");
+  }
+  EXPECT_EQ(r["constructed"], r["destroyed"]) << "an object destroyed twice or never";
+  EXPECT_EQ(r["constructed"], r["freed"]) << "an object's memory given back twice or never";
+  // The pixels arrived as they were sent, alpha and all: the last of each kind shows.
+  const std::vector<uint32_t> icon(kZvMsvcImageKept, kZvMsvcImageKept + ZV_MSVC_DOCKLET_W * ZV_MSVC_DOCKLET_H);
+  const std::vector<uint32_t> overlay(kZvMsvcOverlayKept, kZvMsvcOverlayKept + ZV_MSVC_DOCKLET_W * ZV_MSVC_DOCKLET_H);
+  EXPECT_EQ(PixelsOf(item->IconImage), icon);
+  EXPECT_EQ(PixelsOf(item->OverlayImage), overlay);
+
+  // The dock's picture, released by the docklet's `delete` through the dock's own code.
+  const DockBitmap quit = LoadDockImage(picture);
+  EXPECT_EQ(r["loaded_nonnull"], "1");
+  EXPECT_EQ(r["loaded_width"], std::to_string(quit.Width()));
+  EXPECT_EQ(r["loaded_height"], std::to_string(quit.Height()));
+  const std::vector<uint32_t> quitPixels = PixelsOf(quit);
+  EXPECT_EQ(std::strtoul(r["loaded_pixel_0_0"].c_str(), nullptr, 16), quitPixels.front());
+  EXPECT_EQ(std::strtoul(r["loaded_pixel_last"].c_str(), nullptr, 16), quitPixels.back());
+  EXPECT_EQ(HostImagesOut(), hostImages) << "a picture the dock handed out was not released, or twice";
 }
 
 }  // namespace

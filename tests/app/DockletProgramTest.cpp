@@ -1,0 +1,187 @@
+// Docklets inside the real Zelvane.exe: the fixture docklet calls every host service from inside
+// the program and writes what each gave to a file; a docklet built in the other C++ ABI hands
+// pictures across both ways; a docklet added and removed many times leaves nothing behind.
+#include "app/Dock.h"
+#include "base/Names.h"
+#include "support/Accessibility.h"
+#include "support/ConfigSupport.h"
+#include "support/Process.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kRunServices = WM_APP + 0x41;  // the full fixture's battery of service calls
+
+void Xdo(const std::wstring& arguments) {
+  zvtest::ChildProcess xdo(L"/usr/bin/xdotool", arguments, L"");
+  xdo.WaitPumping(5000);
+}
+void MoveTo(POINT p) { Xdo(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y)); }
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// "name=value" lines of a results file; empty when there is none.
+std::map<std::string, std::string> ReadResults(const std::wstring& path) {
+  std::map<std::string, std::string> results;
+  std::ifstream in(zvtest::Narrow(path));
+  for (std::string line; std::getline(in, line);) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) results[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return results;
+}
+
+class DockletProgram : public ::testing::Test {
+protected:
+  DockletProgram() {
+    CreateDirectoryW((folder.path + L"\\Docklets\\Full").c_str(), nullptr);
+    CopyFileW(zvtest::FixtureExe(L"zv_docklet_full.dll").c_str(), (folder.path + L"\\Docklets\\Full\\full.dll").c_str(), FALSE);
+  }
+  ~DockletProgram() override {
+    if (dock && dock->Running()) {
+      PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
+      dock->WaitPumping(15000);
+    }
+    for (const wchar_t* name : {L"ZV_DOCKLET_RESULTS", L"ZV_DOCKLET_INI", L"ZV_MSVC_DOCKLET_RESULTS", L"ZV_MSVC_DOCKLET_PICTURE"})
+      SetEnvironmentVariableW(name, nullptr);
+    MoveTo(POINT{800, 600});
+  }
+
+  // Starts the dock on a stored list of (title, docklet file) items: an empty file makes a
+  // launcher.
+  void Start(const std::vector<std::pair<std::wstring, std::wstring>>& items, const std::wstring& settings = L"") {
+    std::wstring text = L"[Software\\Zelvane]\r\nLoadError=0\r\nHoverFX=0\r\n" + settings + L"\r\n[Software\\Zelvane\\Icons]\r\n";
+    for (size_t i = 0; i < items.size(); ++i) {
+      const std::wstring n = std::to_wstring(i);
+      const bool docklet = !items[i].second.empty();
+      text += n + L"-Title=" + items[i].first + L"\r\n" + n + L"-DockletFile=" + items[i].second + L"\r\n";
+      if (!docklet) text += n + L"-FileName=Icons\\My Computer.png\r\n" + n + L"-Command=C:\\windows\\system32\\notepad.exe\r\n";
+    }
+    text += L"count=" + std::to_wstring(items.size()) + L"\r\n";
+    zvtest::WriteUtf16(folder.path + L"\\Settings.ini", text);
+    MoveTo(POINT{800, 600});
+    dock = std::make_unique<zvtest::ChildProcess>(folder.path + L"\\Zelvane.exe", L"", zvtest::TempDir());
+    ASSERT_TRUE(dock->Started());
+    main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && Icons().size() >= items.size(); }, 15000));
+    zvtest::PumpMessages(300);
+  }
+  std::vector<zvtest::AccessibleItem> Icons() const { return zvtest::AccessibleItems(main); }
+  const zvtest::AccessibleItem* Icon(const std::wstring& name) const {
+    static std::vector<zvtest::AccessibleItem> icons;
+    icons = Icons();
+    for (const auto& icon : icons)
+      if (icon.Name == name) return &icon;
+    return nullptr;
+  }
+  std::vector<HWND> DockletWindows() const { return zvtest::WindowsOfProcess(dock->Id(), kIconClass); }
+  long Live(LiveKind kind) const {
+    return static_cast<long>(SendMessageW(main, WM_ZV_LIVECOUNT, static_cast<WPARAM>(kind), 0));
+  }
+  // Drags the icon straight away from the bottom edge and lets it go: it goes up in a poof.
+  void ThrowOff(const RECT& icon) {
+    const POINT from = Centre(icon);
+    MoveTo(from);
+    zvtest::PumpMessages(100);
+    Xdo(L"mousedown 1");
+    for (LONG y = from.y - 10; y >= from.y - 300; y -= 30) MoveTo(POINT{from.x, y});
+    zvtest::PumpMessages(300);
+    Xdo(L"mouseup 1");
+    zvtest::PumpMessages(800);
+  }
+
+  zvtest::ProgramFolder folder;
+  std::unique_ptr<zvtest::ChildProcess> dock;
+  HWND main = nullptr;
+};
+
+TEST_F(DockletProgram, EveryServiceAnswersTheDockletAndRefusesWindowsThatAreNoItemsOfTheDock) {
+  const std::wstring results = zvtest::TempDir() + L"\\zv_docklet_services.txt";
+  const std::wstring ini = zvtest::TempDir() + L"\\zv_docklet_numbers.ini";
+  DeleteFileW(results.c_str());
+  DeleteFileW(ini.c_str());
+  SetEnvironmentVariableW(L"ZV_DOCKLET_RESULTS", results.c_str());
+  SetEnvironmentVariableW(L"ZV_DOCKLET_INI", ini.c_str());
+  // A row at the start of the bottom edge; "Offset" -51 reads as the start.
+  Start({{L"Program", L""}, {L"Docklet A", L"Docklets\\Full\\full.dll"}, {L"Docklet B", L"Docklets\\Full\\full.dll"},
+         {L"Other", L""}},
+        L"Side=1\r\nOffset=-51\r\n");
+  const std::vector<HWND> both = DockletWindows();
+  ASSERT_EQ(both.size(), 2u);
+  // Docklet B goes: its window is one that no item has any more.
+  const zvtest::AccessibleItem* b = Icon(L"Docklet B");
+  ASSERT_NE(b, nullptr);
+  ThrowOff(b->Location);
+  ASSERT_TRUE(zvtest::WaitFor([&] { return DockletWindows().size() == 1 && Icon(L"Docklet B") == nullptr; }, 5000));
+  const HWND a = DockletWindows()[0];
+  const HWND gone = both[0] == a ? both[1] : both[0];
+  const UniqueWindow other = zvtest::PlainWindow(L"Another program's", RECT{0, 0, 10, 10});
+
+  PostMessageW(a, kRunServices, reinterpret_cast<WPARAM>(gone), reinterpret_cast<LPARAM>(other.get()));
+  std::map<std::string, std::string> r;
+  ASSERT_TRUE(zvtest::WaitFor([&] { return (r = ReadResults(results))["done"] == "1"; }, 15000)) << "the docklet did not finish";
+  EXPECT_EQ(r.count("missing"), 0u) << "a service is not exported: " << r["missing"];
+
+  // Windows that are no item of the dock's: each service gives its failure value and changes
+  // nothing. DockletGetRootFolder and the chooser's parent window are not looked at.
+  for (const char* u : {"null", "main", "other", "gone"}) {
+    SCOPED_TRACE(u);
+    const std::string p = std::string(u) + ".";
+    EXPECT_EQ(r[p + "GetLabel"], "0 xxxxxxxxxxxxxxxxxxxx") << "the buffer was written";
+    EXPECT_EQ(r[p + "GetRect"], "0");
+    EXPECT_EQ(r[p + "GetRelativeFolder"], "xxxxxxxxxxxxxxxxxxxx");
+    EXPECT_EQ(r[p + "IsVisible"], "0");
+    EXPECT_EQ(r[p + "QueryDockAlign"], "1");
+    EXPECT_EQ(r[p + "QueryDockEdge"], "0");
+    EXPECT_EQ(r[p + "SetDockAlign"], "0");
+    EXPECT_EQ(r[p + "SetDockEdge"], "0");
+    EXPECT_EQ(r[p + "ImagesKept"], "1") << "a refused picture is not released";
+  }
+
+  // Its own window.
+  struct Case {
+    const char* service;
+    std::string expected;
+  };
+  const std::string root = zvtest::Narrow(folder.path) + "\\";
+  const Case cases[] = {
+      {"GetLabel", "1 Docklet Label"},
+      {"LongLabel", "259 guard=GG"},  // 300 characters into 260 bytes: cut, the bytes behind untouched
+      {"GetRelativeFolder", "Docklets\\Full\\"},
+      {"GetRootFolder", root},
+      {"IsVisible", "1 hidden=1"},
+      {"QueryDockEdge", "0"},  // bottom
+      {"SetDockEdge0", "1"},
+      {"QueryDockEdgeAfter0", "1"},  // the edges number the other way round here: now at the top
+      {"SetDockEdge9", "1"},
+      {"QueryDockEdgeAfter9", "1"},  // an unknown edge changes nothing
+      {"SetDockEdge1", "1"},
+      {"QueryDockEdgeAfter1", "0"},
+      {"QueryDockAlign", "0"},  // Offset -51
+      {"SetDockAlign5", "1"},
+      {"QueryDockAlignAfter5", "0"},  // kept
+      {"SetDockAlign2", "1"},
+      {"QueryDockAlignAfter2", "2"},
+      {"SetImageKept", "1 3"},  // handed without automatic delete: still the docklet's, still usable
+      {"SetImageHandedOver", "0 releases=7"},  // released by the dock, once each
+      {"LoadImage", "1 256x256 opaque=1"},
+      {"LoadMissing", "1"},  // the placeholder, never a null pointer
+      {"LoadNull", "0"},
+      {"BrowseForImage", "0 Icons\\Before.png"},  // cancelled: FALSE, the buffer as it was
+      {"WriteInt", "1"},
+      {"WriteIntText", "-12"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r[c.service], c.expected) << c.service;
+  EXPECT_NE(r["GetRect"].rfind("1 ", 0), std::string::npos) << r["GetRect"];
+  EXPECT_EQ(Live(LiveKind::HostImages), 0) << "a picture the dock handed out was not released";
+  EXPECT_NE(Icon(std::wstring(300, L'T')), nullptr) << "the long label is the item's title";
+}
+
+}  // namespace
