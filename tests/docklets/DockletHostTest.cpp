@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -518,6 +519,64 @@ TEST_F(DockletHost, ADockletOfTheOtherCppAbiHandsPicturesBothWaysEachFreedOnce) 
   EXPECT_EQ(std::strtoul(r["loaded_pixel_0_0"].c_str(), nullptr, 16), quitPixels.front());
   EXPECT_EQ(std::strtoul(r["loaded_pixel_last"].c_str(), nullptr, 16), quitPixels.back());
   EXPECT_EQ(HostImagesOut(), hostImages) << "a picture the dock handed out was not released, or twice";
+}
+
+}  // namespace
+
+namespace {
+
+template <class Proc>
+Proc Service(const char* name) {
+  return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), name)));
+}
+
+TEST_F(DockletHost, FolderServicesWriteAWholePathOrNothingAndTheLabelOnlyWhenItChanges) {
+  // A docklet whose folder, relative to the program folder, is 261 characters long with its
+  // backslash: it does not fit the docklet's 260 bytes with the terminator.
+  const std::wstring deep = L"Docklets\\" + std::wstring(251, L'D');
+  ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(zvtest::FixtureExe(L"zv_docklet_full.dll").c_str(), (deep + L"\\deep.dll").c_str(), FALSE));
+  Start();
+  DockItem* fits = Add(kFull);
+  DockItem* long_ = Add(deep + L"\\deep.dll");
+  ASSERT_NE(fits, nullptr);
+  ASSERT_NE(long_, nullptr);
+  ASSERT_TRUE(long_->IsDocklet) << "the system did not load the library from its long path";
+  const auto relative = Service<DockletGetRelativeFolderProc>("DockletGetRelativeFolder");
+  const auto root = Service<DockletGetRootFolderProc>("DockletGetRootFolder");
+  ASSERT_NE(relative, nullptr);
+  ASSERT_NE(root, nullptr);
+  struct Case {
+    const char* name;
+    HWND window;
+    bool rootFolder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"relative, fits", fits->Window(), false, "Docklets\\Full\\"},
+      {"relative, too long", long_->Window(), false, ""},
+      {"root", nullptr, true, zvtest::Narrow(folder.path) + "\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char buffer[300];
+    std::memset(buffer, 'G', sizeof buffer);
+    (c.rootFolder ? root : relative)(c.window, buffer);
+    EXPECT_EQ(std::string(buffer, strnlen(buffer, 260)), c.expected);
+    EXPECT_EQ(std::string(buffer + 260, 40), std::string(40, 'G')) << "written past the 260 bytes";
+  }
+
+  // The same label again renders nothing; a new one renders the label picture anew.
+  const auto setLabel = Service<DockletSetLabelProc>("DockletSetLabel");
+  char first[] = "First";
+  setLabel(fits->Window(), first);
+  const uint64_t version = fits->LabelImage.Version();
+  setLabel(fits->Window(), first);
+  EXPECT_EQ(fits->LabelImage.Version(), version) << "rendered again for the same text";
+  char second[] = "Second";
+  setLabel(fits->Window(), second);
+  EXPECT_NE(fits->LabelImage.Version(), version);
+  EXPECT_EQ(fits->Title, L"Second");
 }
 
 }  // namespace
