@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -182,6 +183,99 @@ TEST_F(DockletProgram, EveryServiceAnswersTheDockletAndRefusesWindowsThatAreNoIt
   EXPECT_NE(r["GetRect"].rfind("1 ", 0), std::string::npos) << r["GetRect"];
   EXPECT_EQ(Live(LiveKind::HostImages), 0) << "a picture the dock handed out was not released";
   EXPECT_NE(Icon(std::wstring(300, L'T')), nullptr) << "the long label is the item's title";
+}
+
+// The dock's open popup menu, if one is shown.
+HWND OpenMenu(DWORD process) {
+  for (HWND popup : zvtest::FindWindows(L"#32768")) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(popup, &owner);
+    if (owner == process && IsWindowVisible(popup)) return popup;
+  }
+  return nullptr;
+}
+
+class DockletCycles : public DockletProgram {
+protected:
+  // Right-clicks the icon and walks the menu that opens with the keys.
+  bool ChooseFromMenu(const RECT& icon, const std::vector<WPARAM>& keys) {
+    MoveTo(Centre(icon));
+    zvtest::PumpMessages(30);
+    Xdo(L"click 3");
+    HWND popup = nullptr;
+    if (!zvtest::WaitFor([&] { return (popup = OpenMenu(dock->Id())) != nullptr; }, 5000)) return false;
+    for (WPARAM key : keys) {
+      // The submenu's own window takes the keys once it is open.
+      HWND target = OpenMenu(dock->Id());
+      PostMessageW(target ? target : popup, WM_KEYDOWN, key, 0);
+      zvtest::PumpMessages(key == VK_RIGHT ? 60 : 15);
+    }
+    return zvtest::WaitFor([&] { return OpenMenu(dock->Id()) == nullptr; }, 5000);
+  }
+  const zvtest::AccessibleItem* Unnamed() const {
+    static std::vector<zvtest::AccessibleItem> icons;
+    icons = Icons();
+    for (const auto& icon : icons)
+      if (icon.Name.empty()) return &icon;
+    return nullptr;
+  }
+  std::vector<long> Counts() const {
+    std::vector<long> counts;
+    for (LiveKind kind : {LiveKind::Items, LiveKind::Windows, LiveKind::MemoryDCs, LiveKind::GdiObjects, LiveKind::Icons,
+                          LiveKind::Modules, LiveKind::Kernel, LiveKind::Globals, LiveKind::ItemLists,
+                          LiveKind::HostImages, LiveKind::DockletLibraries})
+      counts.push_back(Live(kind));
+    return counts;
+  }
+  // One docklet added from the menu's "Add Item" list beside the launcher and removed from its
+  // own menu. The row comes back to the same places each time, so they are read once (each
+  // reading through the accessible tree costs the process memory of its own).
+  void Cycle(int n, const RECT& program, const RECT& added) {
+    // Icon settings, Remove, Add Item; into it, up from its first entry to its last: the docklet.
+    ASSERT_TRUE(ChooseFromMenu(program, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP, VK_RETURN}))
+        << "cycle " << n << ": the menu did not close";
+    ASSERT_TRUE(zvtest::WaitFor([&] { return Live(LiveKind::DockletLibraries) == 1; }, 5000))
+        << "cycle " << n << ": no docklet was added";
+    zvtest::PumpMessages(150);  // its slot reached
+    // Icon settings, Remove.
+    ASSERT_TRUE(ChooseFromMenu(added, {VK_DOWN, VK_DOWN, VK_RETURN})) << "cycle " << n;
+    ASSERT_TRUE(zvtest::WaitFor([&] { return Live(LiveKind::DockletLibraries) == 0; }, 5000))
+        << "cycle " << n << ": the docklet was not removed";
+  }
+};
+
+TEST_F(DockletCycles, AddingAndRemovingADocklet200TimesLeavesNothingBehind) {
+  // The plain fixture: no right click of its own, so its menu is the dock's.
+  DeleteFileW((folder.path + L"\\Docklets\\Full\\full.dll").c_str());
+  CreateDirectoryW((folder.path + L"\\Docklets\\Plain").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW(zvtest::FixtureExe(L"zv_docklet_plain.dll").c_str(),
+                        (folder.path + L"\\Docklets\\Plain\\plain.dll").c_str(), FALSE));
+  zvtest::WriteUtf16(folder.path + L"\\Docklets\\Settings.ini", L"");
+  Start({{L"Program", L""}, {L"Other", L""}});
+  const RECT program = Icon(L"Program")->Location;
+  ASSERT_TRUE(ChooseFromMenu(program, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP, VK_RETURN}));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return Unnamed() != nullptr; }, 5000)) << "no docklet was added";
+  zvtest::PumpMessages(300);
+  const RECT added = Unnamed()->Location;
+  ASSERT_TRUE(ChooseFromMenu(added, {VK_DOWN, VK_DOWN, VK_RETURN}));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return Live(LiveKind::DockletLibraries) == 0; }, 5000));
+  // A few rounds first: what the first ones make once (caches, the menu's classes) stays.
+  for (int n = 0; n < 5; ++n) ASSERT_NO_FATAL_FAILURE(Cycle(n, program, added));
+  zvtest::PumpMessages(1500);
+  const std::vector<long> before = Counts();
+  const long memoryBefore = zvtest::ResidentAnonymousKb(folder.path + L"\\Zelvane.exe");
+  ASSERT_GT(memoryBefore, 0) << "the dock's process was not found from the Linux side";
+
+  for (int n = 0; n < 200; ++n) ASSERT_NO_FATAL_FAILURE(Cycle(n, program, added));
+  zvtest::PumpMessages(1500);  // the last clouds have gone
+  EXPECT_EQ(Counts(), before) << "items, windows, DCs, GDI objects, icons, modules, kernel handles, global "
+                                 "memory, item lists, pictures handed out, docklet libraries";
+  const long memoryAfter = zvtest::ResidentAnonymousKb(folder.path + L"\\Zelvane.exe");
+  std::printf("resident anonymous memory: %ld kB before, %ld kB after 200 docklets\n", memoryBefore, memoryAfter);
+  EXPECT_LT(memoryAfter - memoryBefore, 2048) << "the dock grew by more than 2 MiB";
+  EXPECT_EQ(GetModuleHandleW(L"plain.dll"), nullptr);
+  // The library is not loaded in the dock either: no docklet holds it.
+  EXPECT_EQ(Live(LiveKind::DockletLibraries), 0);
 }
 
 }  // namespace

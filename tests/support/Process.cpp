@@ -1,5 +1,9 @@
 #include "support/Process.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 #include "support/TestSupport.h"
 
 namespace zvtest {
@@ -139,6 +143,48 @@ std::wstring TempDir() {
   std::wstring t = temp;
   if (!t.empty() && t.back() == L'\\') t.pop_back();
   return t;
+}
+
+namespace {
+
+std::string ReadWhole(const std::wstring& path) {
+  UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  std::string text;
+  if (!file) return text;
+  char chunk[4096];
+  DWORD n = 0;
+  while (ReadFile(file.get(), chunk, sizeof chunk, &n, nullptr) && n > 0) text.append(chunk, n);
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+long ResidentAnonymousKb(const std::wstring& text) {
+  const std::string wanted = Lower(Narrow(text));
+  WIN32_FIND_DATAW found{};
+  UniqueFindFile find(FindFirstFileW(L"Z:\\proc\\*", &found));
+  if (!find) return -1;
+  long largest = -1;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+    std::string command = ReadWhole(L"Z:\\proc\\" + name + L"\\cmdline");
+    for (char& c : command)
+      if (c == '\0') c = ' ';
+    if (Lower(command).find(wanted) == std::string::npos) continue;
+    const std::string status = ReadWhole(L"Z:\\proc\\" + name + L"\\status");
+    const size_t at = status.find("RssAnon:");
+    if (at == std::string::npos) continue;
+    // The program itself holds by far the most of the processes that name it (a launcher or a
+    // time limit around it holds next to nothing).
+    largest = std::max(largest, std::strtol(status.c_str() + at + 8, nullptr, 10));
+  } while (FindNextFileW(find.get(), &found));
+  return largest;
 }
 
 }  // namespace zvtest

@@ -43,5 +43,9 @@ HWND WaitForWindow(DWORD pid, const wchar_t* cls, int ms, const wchar_t* title =
 // The text of all static controls of a dialog, joined by newlines.
 std::wstring DialogText(HWND dialog);
 std::wstring TempDir();
+// The resident anonymous memory (kB) of the Linux process whose command line holds `text`
+// (case-insensitive; the largest of them when several do), read from the Linux side: this Wine answers 0 for a process's GDI, handle
+// and private-memory counters. -1 when no such process is found.
+long ResidentAnonymousKb(const std::wstring& text);
 
 }  // namespace zvtest
