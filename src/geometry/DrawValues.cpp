@@ -119,6 +119,7 @@ ItemDrawValue DecideItemDraw(const Dock& dock, const DockItem& item, const Frame
   // A separator stands where its skin puts it, whatever the running pad says.
   if (!v.Poof && separatorPlaced) offset = separatorOffset;
   v.Window = DecideWindowLook(item, v.Icon);
+  v.Overlay = item.IsDocklet && !v.Poof && item.OverlayImage.IsValid();
   v.Bounce = BounceOffset(dock, item, w, h);
   offset.x += v.Bounce.x;
   offset.y += v.Bounce.y;

@@ -53,6 +53,7 @@ struct ItemDrawValue {
   bool Poof = false;       // the poof frame PoofSource instead of the item's picture
   RECT PoofSource{0, 0, 0, 0};
   POINT Bounce{0, 0};      // the bounce's lift, already part of Position
+  bool Overlay = false;    // a docklet's overlay (the clock's hands) stretched over the whole icon
   WindowItemLook Window;
   bool AboveAll = false;   // shown apart above every window (dragged, thrown off); else just above the dock
 
@@ -61,7 +62,7 @@ struct ItemDrawValue {
   bool SameLook(const ItemDrawValue& o) const {
     return Size.cx == o.Size.cx && Size.cy == o.Size.cy && EqualRect(&Icon, &o.Icon) && Pressed == o.Pressed &&
            Running == o.Running && Separator == o.Separator && AtRest == o.AtRest && Poof == o.Poof &&
-           EqualRect(&PoofSource, &o.PoofSource) && Window == o.Window;
+           EqualRect(&PoofSource, &o.PoofSource) && Overlay == o.Overlay && Window == o.Window;
   }
 };
 

@@ -88,6 +88,14 @@ void DrawIconContent(Dock& dock, const DockItem& item, const ItemDrawValue& v, S
   }
   g.SetInterpolationMode(mode);
   g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  if (v.Overlay && item.OverlayImage.IsValid()) {
+    // Thin hands keep their shape at every size only with the finest scaling.
+    const DockBitmap& overlay = item.OverlayImage;
+    g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    g.DrawImage(overlay.Get(), Gdiplus::Rect(ix, iy, w, h), 0, 0, overlay.Width(), overlay.Height(), Gdiplus::UnitPixel,
+                v.Pressed ? &attributes : nullptr);
+    g.SetInterpolationMode(mode);
+  }
   if (v.Window.Overlay && item.OverlayImage.IsValid()) {
     const DockBitmap& overlay = item.OverlayImage;
     const RECT& o = v.Window.OverlayRect;

@@ -245,8 +245,9 @@ protected:
 };
 
 TEST_F(DockletCycles, AddingAndRemovingADocklet200TimesLeavesNothingBehind) {
-  // The plain fixture: no right click of its own, so its menu is the dock's.
+  // The plain fixture alone: no right click of its own, so its menu is the dock's.
   DeleteFileW((folder.path + L"\\Docklets\\Full\\full.dll").c_str());
+  DeleteFileW((folder.path + L"\\Docklets\\Meridel\\Meridel.dll").c_str());
   CreateDirectoryW((folder.path + L"\\Docklets\\Plain").c_str(), nullptr);
   ASSERT_TRUE(CopyFileW(zvtest::FixtureExe(L"zv_docklet_plain.dll").c_str(),
                         (folder.path + L"\\Docklets\\Plain\\plain.dll").c_str(), FALSE));

@@ -160,7 +160,8 @@ TEST_F(MenuCommands, EachAddCommandPutsItsItemBesideTheRightClickedIconAndSaves)
   EXPECT_EQ(bin.FileName2, L"Icons\\Recycle Bin (full).png");
 
   // A docklet found in "Docklets": listed under the name it gives, added as a docklet item of
-  // that library and stored with it.
+  // that library and stored with it. (The clock is taken away: the list would hold it too.)
+  DeleteFileW((folder.path + L"\\Docklets\\Meridel\\Meridel.dll").c_str());
   const std::wstring docklets = folder.path + L"\\Docklets\\Plain";
   CreateDirectoryW((folder.path + L"\\Docklets").c_str(), nullptr);
   CreateDirectoryW(docklets.c_str(), nullptr);
