@@ -77,8 +77,9 @@ void OnTimer(Dock& dock, HWND window, UINT_PTR id) {
   }
 }
 
-LRESULT LiveCount(LiveKind kind) {
+LRESULT LiveCount(const Dock& dock, LiveKind kind) {
   switch (kind) {
+    case LiveKind::FramesDrawn: return static_cast<LRESULT>(dock.Stats.Frames);
     case LiveKind::Items: return DockItem::LiveCount();
     case LiveKind::Windows: return ::LiveCount<handle_traits::Window>();
     case LiveKind::MemoryDCs: return ::LiveCount<handle_traits::MemoryDC>();
@@ -248,7 +249,7 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       if (!InSendMessage()) DropOnDock(dock, reinterpret_cast<const void*>(wParam));
       return 0;
     case WM_ZV_LIVECOUNT:
-      return LiveCount(static_cast<LiveKind>(wParam));
+      return LiveCount(dock, static_cast<LiveKind>(wParam));
     case WM_ZV_FOLLOWUPS:
       return 0;  // the follow-ups run as this message returns
     default:

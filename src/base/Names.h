@@ -16,10 +16,12 @@ inline constexpr UINT WM_ZV_DRAGENTER = WM_USER + 100;
 inline constexpr UINT WM_ZV_DROP = WM_USER + 101;
 inline constexpr UINT WM_ZV_DRAGLEAVE = WM_USER + 102;
 // Sent to the main window by the tests and benchmarks: how many of a kind of object the
-// process holds (wParam a LiveKind; -1 for a kind it does not know).
+// process holds (wParam a LiveKind; -1 for a kind it does not know); FramesDrawn counts the
+// frames drawn since the start instead.
 inline constexpr UINT WM_ZV_LIVECOUNT = WM_USER + 70;
 enum class LiveKind : WPARAM {
   Items, Windows, MemoryDCs, GdiObjects, Icons, Modules, Kernel, Globals, ItemLists, HostImages, DockletLibraries,
+  FramesDrawn,
 };
 // Posted to the main window when follow-ups were asked for outside its own messages (an item
 // window's message, a call from outside any message): they run once that has returned.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <sstream>
 
 #include "support/TestSupport.h"
 
@@ -164,12 +165,16 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-long ResidentAnonymousKb(const std::wstring& text) {
+// The Linux process (its /proc folder name) whose command line holds `text` and which holds the
+// most resident anonymous memory of those that do (a launcher or a time limit around a program
+// holds next to nothing); -1 kB when there is none.
+std::wstring FindLinuxProcess(const std::wstring& text, long& residentKb) {
   const std::string wanted = Lower(Narrow(text));
+  residentKb = -1;
+  std::wstring best;
   WIN32_FIND_DATAW found{};
   UniqueFindFile find(FindFirstFileW(L"Z:\\proc\\*", &found));
-  if (!find) return -1;
-  long largest = -1;
+  if (!find) return best;
   do {
     const std::wstring name = found.cFileName;
     if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
@@ -180,11 +185,47 @@ long ResidentAnonymousKb(const std::wstring& text) {
     const std::string status = ReadWhole(L"Z:\\proc\\" + name + L"\\status");
     const size_t at = status.find("RssAnon:");
     if (at == std::string::npos) continue;
-    // The program itself holds by far the most of the processes that name it (a launcher or a
-    // time limit around it holds next to nothing).
-    largest = std::max(largest, std::strtol(status.c_str() + at + 8, nullptr, 10));
+    const long kb = std::strtol(status.c_str() + at + 8, nullptr, 10);
+    if (kb > residentKb) {
+      residentKb = kb;
+      best = name;
+    }
   } while (FindNextFileW(find.get(), &found));
-  return largest;
+  return best;
+}
+
+long ResidentAnonymousKb(const std::wstring& text) {
+  long kb = -1;
+  FindLinuxProcess(text, kb);
+  return kb;
+}
+
+bool LinuxProcessUse(const std::wstring& text, ProcessUse& use) {
+  long kb = -1;
+  const std::wstring pid = FindLinuxProcess(text, kb);
+  if (pid.empty()) return false;
+  use = ProcessUse{};
+  // utime and stime are the 14th and 15th fields, counted after the command's closing parenthesis.
+  const std::string stat = ReadWhole(L"Z:\\proc\\" + pid + L"\\stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::atoll(field.c_str());
+  use.ProcessorMs = ticks * 10;  // the kernel's clock ticks are 1/100 s on this system
+  WIN32_FIND_DATAW task{};
+  UniqueFindFile tasks(FindFirstFileW((L"Z:\\proc\\" + pid + L"\\task\\*").c_str(), &task));
+  if (!tasks) return true;
+  do {
+    const std::wstring tid = task.cFileName;
+    if (tid.empty() || tid.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+    const std::string status = ReadWhole(L"Z:\\proc\\" + pid + L"\\task\\" + tid + L"\\status");
+    const size_t at = status.find("voluntary_ctxt_switches:");
+    if (at != std::string::npos) use.Wakes += std::atoll(status.c_str() + at + 24);
+  } while (FindNextFileW(tasks.get(), &task));
+  return true;
 }
 
 }  // namespace zvtest

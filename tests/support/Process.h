@@ -47,5 +47,13 @@ std::wstring TempDir();
 // (case-insensitive; the largest of them when several do), read from the Linux side: this Wine answers 0 for a process's GDI, handle
 // and private-memory counters. -1 when no such process is found.
 long ResidentAnonymousKb(const std::wstring& text);
+// What the Linux process whose command line holds `text` (the one of them with the most resident
+// memory) has used: processor time (user and system, ms) and the voluntary context switches
+// of its threads (each a wake after a wait). False when it is not found.
+struct ProcessUse {
+  long long ProcessorMs = 0;
+  long long Wakes = 0;
+};
+bool LinuxProcessUse(const std::wstring& text, ProcessUse& use);
 
 }  // namespace zvtest
