@@ -8,6 +8,8 @@
 #          --shot PATH (headless: where to save it, default build/screenshot.png)
 #          --side 0..3 (the screen edge: 0 top, 1 bottom, 2 left, 3 right; stored as "Side")
 #          --edges     (headless: one screenshot per edge, build/screenshot-<edge>.png)
+#          --clock     (headless: the clock docklet beside ordinary icons, at rest and magnified,
+#                      build/screenshot-clock-rest.png and build/screenshot-clock-magnified.png)
 #          --effects   (headless: a clicked icon mid-bounce, build/screenshot-bounce.png, and a
 #                       thrown icon's poof, build/screenshot-poof.png)
 set -euo pipefail
@@ -19,6 +21,7 @@ SHOT="$BUILD/screenshot.png"
 SIDE=""
 EDGES=0
 EFFECTS=0
+CLOCK=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) SECONDS_BEFORE_SHOT="$2"; shift 2 ;;
@@ -26,6 +29,7 @@ while [ $# -gt 0 ]; do
     --side) SIDE="$2"; shift 2 ;;
     --edges) EDGES=1; shift ;;
     --effects) EFFECTS=1; shift ;;
+    --clock) CLOCK=1; shift ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -121,7 +125,46 @@ shoot_effects() {
   wine reg delete 'HKCU\Software\Zelvane' /v IconActivationFX /f >/dev/null 2>&1 || true
 }
 
-if [ "$EFFECTS" = 1 ]; then
+# shoot_clock: a copy of the program folder whose Settings.ini holds a few stock icons and the
+# clock; the dock on the bottom edge, shot at rest and with the pointer on the clock.
+shoot_clock() {
+  local folder="$BUILD/run-clock"
+  rm -rf "$folder"
+  cp -a "$BUILD/Zelvane" "$folder"
+  python3 - "$folder/Settings.ini" <<'PY'
+import sys
+items = [("My Computer", "Icons\\My Computer.png", "C:\\", ""),
+         ("My Documents", "Icons\\My Documents.png", "C:\\users", ""),
+         ("", "", "", "Docklets\\Meridel\\Meridel.dll"),
+         ("My Music", "Icons\\My Music.png", "C:\\users", ""),
+         ("Control Panel", "Icons\\Control Panel.png", "C:\\windows", "")]
+t = "[Software\\Zelvane]\r\nLoadError=0\r\nSide=1\r\n\r\n[Software\\Zelvane\\Icons]\r\n"
+for n, (title, image, command, docklet) in enumerate(items):
+    for key, value in (("-Title", title), ("-FileName", image), ("-Command", command), ("-DockletFile", docklet)):
+        t += "%d%s=%s\r\n" % (n, key, value)
+t += "count=%d\r\n" % len(items)
+open(sys.argv[1], "wb").write(b"\xff\xfe" + t.encode("utf-16-le"))
+PY
+  xdotool mousemove 5 450 >/dev/null 2>&1 || true
+  wine "$folder/Zelvane.exe" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$SECONDS_BEFORE_SHOT"
+  import -display "$DISPLAY" -window root "$BUILD/screenshot-clock-rest.png"
+  echo "run.sh: the clock at rest saved to $BUILD/screenshot-clock-rest.png"
+  mapfile -t centres < <(icon_centres)
+  if [ "${#centres[@]}" -ge 3 ]; then
+    read -r x y <<<"${centres[2]}"
+    xdotool mousemove "$x" "$y"; sleep 0.3
+    xdotool mousemove $((x + 2)) $((y + 1)); sleep 1
+    import -display "$DISPLAY" -window root "$BUILD/screenshot-clock-magnified.png"
+    echo "run.sh: the clock magnified saved to $BUILD/screenshot-clock-magnified.png"
+  fi
+  kill "$pid" >/dev/null 2>&1 || true
+}
+
+if [ "$CLOCK" = 1 ]; then
+  shoot_clock
+elif [ "$EFFECTS" = 1 ]; then
   shoot_effects
 elif [ "$EDGES" = 1 ]; then
   names=(top bottom left right)

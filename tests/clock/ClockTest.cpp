@@ -7,6 +7,7 @@
 #include "base/Names.h"
 #include "clock/ClockFace.h"
 #include "docklets/DockletHost.h"
+#include "docklets/HostServices.h"
 #include "frame/Frame.h"
 #include "items/ItemList.h"
 #include "support/ConfigSupport.h"
@@ -177,15 +178,24 @@ TEST_F(MeridelClock, TwoClocksShareOneSetOfHandsAndTheLastTakesThemAlong) {
   DockItem* second = AddClock();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(LiveImages(), 3) << "the hands the second clock replaced were not released";
-  const long hostImages = LiveCount<handle_traits::GdiObject>();
-  // Ticks of both: each draws and hands its canvas over; nothing stays behind on either side.
-  for (int s = 0; s < 100; ++s) {
-    SetTime(2026, 6, 1, 10, 9, s % 60);
+  const long gdiObjects = LiveCount<handle_traits::GdiObject>();
+  const long handedOut = HostImagesOut();
+  // 10,000 ticks, each a second after the last, so each draws and hands its canvas over:
+  // nothing stays behind on either side.
+  std::tm t = Clock(2026, 6, 1, 10, 9, 0);
+  long long at = static_cast<long long>(std::mktime(&t));
+  for (int s = 0; s < 5000; ++s) {
+    *seconds = ++at;
+    const uint64_t drawn = second->OverlayImage.Version();
     Tick(*first, 0);
     Tick(*second, 0);
+    if (s % 1000 == 0) {
+      EXPECT_NE(second->OverlayImage.Version(), drawn) << "a tick a second later drew nothing";
+    }
   }
-  EXPECT_EQ(LiveImages(), 3);
-  EXPECT_EQ(LiveCount<handle_traits::GdiObject>(), hostImages);
+  EXPECT_EQ(LiveImages(), 3) << "the clock's own pictures";
+  EXPECT_EQ(LiveCount<handle_traits::GdiObject>(), gdiObjects);
+  EXPECT_EQ(HostImagesOut(), handedOut);
   // One clock goes: the other keeps its hands and goes on ticking.
   std::unique_ptr<DockItem> gone = UnlinkItem(*dock, first);
   gone.reset();
