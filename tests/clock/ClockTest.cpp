@@ -136,11 +136,12 @@ TEST_F(MeridelClock, ShowsTheFaceTheHandsAndTheDateAndDrawsOnlyWhatMoved) {
   Tick(*clock, 0);
   EXPECT_NE(clock->OverlayImage.Version(), hands);
 
-  // The same date: the label is left as it is; the next day's is set.
-  const uint64_t label = clock->LabelImage.Version();
+  // The same date: the clock does not set its label again (the title changed behind its back
+  // stays as it is); the next day's is set.
+  clock->Title = L"Changed behind its back";
   SetTime(2026, 6, 1, 23, 59, 0);
   Tick(*clock, 1);
-  EXPECT_EQ(clock->LabelImage.Version(), label) << "the label was set again for the same text";
+  EXPECT_EQ(clock->Title, L"Changed behind its back") << "the label was set again for the same text";
   SetTime(2026, 6, 2, 0, 0, 0);
   Tick(*clock, 1);
   EXPECT_EQ(clock->Title, L"Tuesday, June 02, 2026");
