@@ -4,6 +4,7 @@
 #include "app/Dock.h"
 #include "app/DockWindows.h"
 #include "app/Input.h"
+#include "base/DropData.h"
 #include "app/PointerCommands.h"
 #include "app/MenuCommands.h"
 #include "app/SettingsCommands.h"
@@ -244,9 +245,10 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       RequestFrame(dock, {});
       break;
     case WM_ZV_DROP:
-      // The drop target sends it from this thread with data it holds; sent from anywhere else,
-      // the pointer would be another process's.
-      if (!InSendMessage()) DropOnDock(dock, reinterpret_cast<const void*>(wParam));
+      // Taken only from the drop target on this thread, with the block's size: sent from
+      // anywhere else, the pointer would be another process's.
+      if (DropUnderWay::Now() && !InSendMessage())
+        DropOnDock(dock, reinterpret_cast<const void*>(wParam), static_cast<size_t>(lParam));
       return 0;
     case WM_ZV_LIVECOUNT:
       return LiveCount(dock, static_cast<LiveKind>(wParam));

@@ -4,8 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/Dock.h"
-#include "base/Handles.h"
-#include "base/ShellNames.h"
+#include "base/DropData.h"
 #include "docklets/DockletHost.h"
 #include "effects/Effects.h"
 #include "frame/Frame.h"
@@ -14,10 +13,6 @@
 #include "pointer/Pointer.h"
 
 #include <memory>
-#include <string>
-#include <vector>
-
-#include <shlobj.h>
 
 namespace {
 
@@ -87,30 +82,12 @@ bool HoveredIsDocklet(const Dock& dock) {
   return hovered && hovered->IsDocklet;
 }
 
-namespace {
-
-// The parsing names of the objects of a "Shell IDList Array": the parent's item list combined
-// with each child's.
-std::vector<std::wstring> DroppedPaths(const CIDA* array) {
-  std::vector<std::wstring> paths;
-  if (!array || array->cidl == 0) return paths;
-  const auto* base = reinterpret_cast<const BYTE*>(array);
-  const auto parent = reinterpret_cast<LPCITEMIDLIST>(base + array->aoffset[0]);
-  for (UINT i = 1; i <= array->cidl; ++i) {
-    UniquePidl full(ILCombine(parent, reinterpret_cast<LPCITEMIDLIST>(base + array->aoffset[i])));
-    paths.push_back(full ? ParsingName(full.get()) : std::wstring());
-  }
-  return paths;
-}
-
-}  // namespace
-
-void DropOnDock(Dock& dock, const void* idList) {
+void DropOnDock(Dock& dock, const void* idList, size_t size) {
   // Nothing counts as dropped while the pointer is away from a dock that has items.
   if (!dock.Pointer.MouseOver && CountItems(dock, Counting::Saved) > 0) return;
   DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
   if (hovered && !hovered->Temporary && !hovered->IsSeparator && hovered->IsDocklet && hovered->AcceptsDrops)
-    DropFilesOnDocklet(*hovered, DroppedPaths(static_cast<const CIDA*>(idList)));
+    DropFilesOnDocklet(*hovered, IdListArrayPaths(idList, size));
   dock.Pointer.DropHighlight = false;
   RemoveTemporaryItems(dock);
   RequestFrame(dock, {.Force = true});

@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 #include "app/Dock.h"
 #include "app/DockWindows.h"
+#include "base/DropData.h"
 #include "base/Names.h"
 #include "docklets/DockletHost.h"
 #include "effects/Effects.h"
@@ -96,10 +97,12 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
       if (dock.ModalCount == 0 && main) SendMessageW(main, message, wParam, lParam);
       RequestFrame(dock, {});
       return item.AcceptsDrops ? 1 : 0;
-    case WM_ZV_DROP: case WM_ZV_DRAGLEAVE:
+    case WM_ZV_DROP:
       // A drop's data are the drop target's, on this thread; from anywhere else they are not.
-      if (dock.ModalCount == 0 && main && !(message == WM_ZV_DROP && InSendMessage()))
-        SendMessageW(main, message, wParam, lParam);
+      if (InSendMessage() || !DropUnderWay::Now()) return 0;
+      [[fallthrough]];
+    case WM_ZV_DRAGLEAVE:
+      if (dock.ModalCount == 0 && main) SendMessageW(main, message, wParam, lParam);
       RequestFrame(dock, {});
       item.AcceptsDrops = false;
       break;

@@ -1,5 +1,6 @@
 #include "base/DropTarget.h"
 
+#include "base/DropData.h"
 #include "base/Names.h"
 
 #include <utility>
@@ -48,7 +49,9 @@ HRESULT CDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
     STGMEDIUM medium{};
     if (SUCCEEDED(data->QueryGetData(&fmt)) && SUCCEEDED(data->GetData(&fmt, &medium))) {
       if (void* p = GlobalLock(medium.hGlobal)) {
-        SendMessageW(target_, WM_ZV_DROP, reinterpret_cast<WPARAM>(p), 0);
+        // The block's size goes with it, so its reader never reads past it.
+        DropUnderWay drop;
+        SendMessageW(target_, WM_ZV_DROP, reinterpret_cast<WPARAM>(p), static_cast<LPARAM>(GlobalSize(medium.hGlobal)));
         GlobalUnlock(medium.hGlobal);
       }
       ReleaseStgMedium(&medium);

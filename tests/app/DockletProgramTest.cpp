@@ -183,6 +183,11 @@ TEST_F(DockletProgram, EveryServiceAnswersTheDockletAndRefusesWindowsThatAreNoIt
   EXPECT_NE(r["GetRect"].rfind("1 ", 0), std::string::npos) << r["GetRect"];
   EXPECT_EQ(Live(LiveKind::HostImages), 0) << "a picture the dock handed out was not released";
   EXPECT_NE(Icon(std::wstring(300, L'T')), nullptr) << "the long label is the item's title";
+  // A drop's message sent from another process carries a pointer of that process: ignored.
+  for (HWND target : {main, a}) SendMessageW(target, WM_ZV_DROP, 0x12345678, 4096);
+  zvtest::PumpMessages(200);
+  EXPECT_TRUE(dock->Running());
+  EXPECT_TRUE(IsWindowVisible(main));
 }
 
 // The dock's open popup menu, if one is shown.

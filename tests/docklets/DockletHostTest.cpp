@@ -6,6 +6,7 @@
 #include "app/MenuCommands.h"
 #include "app/SettingsCommands.h"
 #include "appearance/ImageLoader.h"
+#include "base/DropData.h"
 #include "base/Names.h"
 #include "base/Paths.h"
 #include "docklets/DockletHost.h"
@@ -279,7 +280,13 @@ TEST_F(DockletHost, DropsReachADockletThatAcceptsThemAndNeverASeparator) {
     const LRESULT accepted = SendMessageW(item->Window(), WM_ZV_DRAGENTER, 0, 0);
     EXPECT_EQ(accepted, c.taken ? 1 : 0);
     EXPECT_EQ(full->Heard("OnAcceptDropFiles"), c.asked);
-    SendMessageW(item->Window(), WM_ZV_DROP, reinterpret_cast<WPARAM>(dropped.data()), 0);
+    // Sent while no drop is under way (as another process could): nothing is read or handed on.
+    SendMessageW(item->Window(), WM_ZV_DROP, reinterpret_cast<WPARAM>(dropped.data()), static_cast<LPARAM>(dropped.size()));
+    EXPECT_FALSE(full->Heard("OnDropFiles")) << "a drop taken outside the drop target";
+    {
+      DropUnderWay drop;  // as the drop target hands it over
+      SendMessageW(item->Window(), WM_ZV_DROP, reinterpret_cast<WPARAM>(dropped.data()), static_cast<LPARAM>(dropped.size()));
+    }
     EXPECT_EQ(full->Heard("OnDropFiles 1 count=2") || full->Heard("OnDropFiles"), c.taken);
     if (c.taken) {
       EXPECT_TRUE(full->Heard("file " + zvtest::Narrow(files) + "\\one.txt"));

@@ -1,0 +1,30 @@
+// The data of a drop, which come from another process and are read defensively: a "Shell
+// IDList Array" is read only when its count, its offsets and every item list in it lie inside
+// its block.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// True when the block of `size` bytes is a whole "Shell IDList Array": a count of at least one
+// child, the parent's and every child's offset inside the block, and each item list ending (a
+// zero-length entry) before the block does.
+bool ValidIdListArray(const void* block, size_t size);
+// The parsing names of the array's children (each the parent's item list combined with the
+// child's; an empty name where the shell gives none); nothing for a block that is not valid.
+std::vector<std::wstring> IdListArrayPaths(const void* block, size_t size);
+
+// A drop being handed to the dock's windows on this thread: the messages that carry its data are
+// taken only while one is under way (the drop target opens one; so do tests).
+class DropUnderWay {
+public:
+  DropUnderWay();
+  ~DropUnderWay();
+  DropUnderWay(const DropUnderWay&) = delete;
+  DropUnderWay& operator=(const DropUnderWay&) = delete;
+  static bool Now();
+
+private:
+  bool previous_;
+};
