@@ -93,6 +93,14 @@ struct LaunchMark {
   uint32_t At = 0;
 };
 
+// A shell file operation a drop asked for: the object copied into a folder item (FO_COPY) or
+// deleted to the Recycle Bin (FO_DELETE).
+struct FileOperation {
+  UINT Func = 0;
+  std::wstring Source;
+  std::wstring Destination;
+};
+
 // The browse mode of the icon settings dialog: an image picker for a docklet.
 struct BrowseState {
   bool BrowseMode = false;
@@ -206,6 +214,7 @@ struct Dock {
 
   FollowUps Pending;
   LaunchMark LastLaunch;
+  std::vector<FileOperation> FileOperations;  // asked for by a drop, run after it (WM_ZV_FILEOPS)
   int WindowProcDepth = 0;  // the dock's window procedures on the stack; follow-ups run at 0
   bool FollowUpsPosted = false;  // a WM_ZV_FOLLOWUPS is on its way to the main window
 

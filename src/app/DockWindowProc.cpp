@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/Dock.h"
 #include "app/DockWindows.h"
+#include "app/DropCommands.h"
 #include "app/Input.h"
 #include "base/DropData.h"
 #include "app/PointerCommands.h"
@@ -252,6 +253,9 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       return 0;
     case WM_ZV_LIVECOUNT:
       return LiveCount(dock, static_cast<LiveKind>(wParam));
+    case WM_ZV_FILEOPS:
+      RunFileOperations(dock);
+      return 0;
     case WM_ZV_FOLLOWUPS:
       return 0;  // the follow-ups run as this message returns
     default:

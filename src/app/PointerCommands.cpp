@@ -4,8 +4,6 @@
 
 #include "app/Commands.h"
 #include "app/Dock.h"
-#include "base/DropData.h"
-#include "docklets/DockletHost.h"
 #include "effects/Effects.h"
 #include "frame/Frame.h"
 #include "geometry/Layout.h"
@@ -80,15 +78,4 @@ void ReleaseOnDock(Dock& dock) {
 bool HoveredIsDocklet(const Dock& dock) {
   const DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
   return hovered && hovered->IsDocklet;
-}
-
-void DropOnDock(Dock& dock, const void* idList, size_t size) {
-  // Nothing counts as dropped while the pointer is away from a dock that has items.
-  if (!dock.Pointer.MouseOver && CountItems(dock, Counting::Saved) > 0) return;
-  DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
-  if (hovered && !hovered->Temporary && !hovered->IsSeparator && hovered->IsDocklet && hovered->AcceptsDrops)
-    DropFilesOnDocklet(*hovered, IdListArrayPaths(idList, size));
-  dock.Pointer.DropHighlight = false;
-  RemoveTemporaryItems(dock);
-  RequestFrame(dock, {.Force = true});
 }

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <cstddef>
-
 struct Dock;
 
 // A press on the item under the pointer (not a temporary entry): the capture is taken, the item
@@ -15,7 +13,3 @@ void PressOnDock(Dock& dock, HWND window);
 void ReleaseOnDock(Dock& dock);
 // The item under the pointer is a docklet (it hears double clicks and a held middle button).
 bool HoveredIsDocklet(const Dock& dock);
-// Shell objects dropped on the dock (the "Shell IDList Array" block of `size` bytes its drop
-// target received; a block that is not a whole one is refused): files dropped on a docklet that
-// accepts them are handed to it. Other drops are not taken yet.
-void DropOnDock(Dock& dock, const void* idList, size_t size);

@@ -47,22 +47,27 @@ bool ValidIdListArray(const void* data, size_t size) {
   return true;
 }
 
-std::vector<std::wstring> IdListArrayPaths(const void* data, size_t size) {
-  std::vector<std::wstring> paths;
-  if (!ValidIdListArray(data, size)) return paths;
+std::vector<UniquePidl> IdListArrayItems(const void* data, size_t size) {
+  std::vector<UniquePidl> items;
+  if (!ValidIdListArray(data, size)) return items;
   const auto* block = static_cast<const BYTE*>(data);
   const uint32_t count = ReadUint32(block);
-  // The lists are copied out of the block before the shell reads them: no alignment is assumed.
   auto listAt = [&](uint32_t i) {
     const uint32_t offset = ReadUint32(block + sizeof(uint32_t) * (1 + i));
     return reinterpret_cast<LPCITEMIDLIST>(block + offset);
   };
+  // The lists are copied out of the block before the shell combines them.
   UniquePidl parent(ILClone(listAt(0)));
   for (uint32_t i = 1; i <= count; ++i) {
     UniquePidl child(ILClone(listAt(i)));
-    UniquePidl full(parent && child ? ILCombine(parent.get(), child.get()) : nullptr);
-    paths.push_back(full ? ParsingName(full.get()) : std::wstring());
+    items.emplace_back(parent && child ? ILCombine(parent.get(), child.get()) : nullptr);
   }
+  return items;
+}
+
+std::vector<std::wstring> IdListArrayPaths(const void* data, size_t size) {
+  std::vector<std::wstring> paths;
+  for (const UniquePidl& item : IdListArrayItems(data, size)) paths.push_back(item ? ParsingName(item.get()) : std::wstring());
   return paths;
 }
 

@@ -3,6 +3,8 @@
 // its block.
 #pragma once
 
+#include "base/Handles.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,6 +13,9 @@
 // child, the parent's and every child's offset inside the block, and each item list ending (a
 // zero-length entry) before the block does.
 bool ValidIdListArray(const void* block, size_t size);
+// The array's children as whole item lists (the parent's list combined with each child's; an
+// empty owner where the shell could not combine them); nothing for a block that is not valid.
+std::vector<UniquePidl> IdListArrayItems(const void* block, size_t size);
 // The parsing names of the array's children (each the parent's item list combined with the
 // child's; an empty name where the shell gives none); nothing for a block that is not valid.
 std::vector<std::wstring> IdListArrayPaths(const void* block, size_t size);

@@ -26,6 +26,9 @@ enum class LiveKind : WPARAM {
 // Posted to the main window when follow-ups were asked for outside its own messages (an item
 // window's message, a call from outside any message): they run once that has returned.
 inline constexpr UINT WM_ZV_FOLLOWUPS = WM_APP + 1;
+// Posted to the main window by a drop: the file operations it asked for run once the dragging
+// program has its answer.
+inline constexpr UINT WM_ZV_FILEOPS = WM_APP + 2;
 // Messages that processes of any integrity level may post to the main window.
 inline constexpr UINT WM_ZV_FIRST_OPEN = WM_USER + 55;
 inline constexpr UINT WM_ZV_LAST_OPEN = WM_USER + 65;

@@ -310,8 +310,10 @@ bool DropFilesOnDocklet(DockItem& item, const std::vector<std::wstring>& paths) 
   // A DROPFILES block of 8-bit names, each terminated, then one more terminator.
   std::string names;
   for (const std::wstring& path : paths) {
-    if (path.empty()) continue;
-    names += ToDockletText(path);
+    // A path beyond the 8-bit range goes in its short form, or is left out.
+    const std::string name = ToDockletPath(path);
+    if (name.empty()) continue;
+    names += name;
     names.push_back('\0');
   }
   if (names.empty()) return false;

@@ -80,8 +80,8 @@ void OpenItemIconSettings(Dock& dock, DockItem& item);
 // Whether a drag entering the item may drop there: ordinary items yes, docklets as they answer,
 // temporary items and separators never (their docklet is not asked).
 bool ItemAcceptsDrop(DockItem& item);
-// Hands files dropped on a docklet that accepts them over as a dropped-file list (8-bit names;
-// empty paths skipped). True when the docklet took a list; the docklet owns it then.
+// Hands files dropped on a docklet that accepts them over as a dropped-file list (8-bit names,
+// a name beyond that range in its short form; empty paths and those without one skipped). True when the docklet took a list; the docklet owns it then.
 bool DropFilesOnDocklet(DockItem& item, const std::vector<std::wstring>& paths);
 
 // A message of the item's window, after the dock's own handling: "OnProcessMessage".

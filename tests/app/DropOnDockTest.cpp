@@ -1,0 +1,178 @@
+// Shell objects dropped on a whole dock through the drop's message, as the drop target hands
+// them over: new items, a program launched with the paths, copies into a folder item, the
+// Recycle Bin, and the drops that must take nothing.
+#include "app/Commands.h"
+#include "app/Dock.h"
+#include "app/DropCommands.h"
+#include "base/DropData.h"
+#include "base/Names.h"
+#include "frame/Frame.h"
+#include "items/ItemList.h"
+#include "support/ConfigSupport.h"
+#include "support/Process.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<BYTE> IdListArray(const std::wstring& folder, const std::vector<std::wstring>& names) {
+  UniquePidl parent(ILCreateFromPathW(folder.c_str()));
+  std::vector<UniquePidl> children;
+  for (const std::wstring& name : names) children.emplace_back(ILCreateFromPathW((folder + L"\\" + name).c_str()));
+  std::vector<BYTE> data(sizeof(UINT) * (names.size() + 2));
+  auto append = [&](LPCITEMIDLIST pidl, size_t slot) {
+    const UINT at = static_cast<UINT>(data.size());
+    const UINT size = ILGetSize(pidl);
+    data.insert(data.end(), reinterpret_cast<const BYTE*>(pidl), reinterpret_cast<const BYTE*>(pidl) + size);
+    std::memcpy(data.data() + sizeof(UINT) * (1 + slot), &at, sizeof at);
+  };
+  const UINT count = static_cast<UINT>(names.size());
+  std::memcpy(data.data(), &count, sizeof count);
+  append(parent.get(), 0);
+  for (size_t i = 0; i < children.size(); ++i) append(ILFindLastID(children[i].get()), i + 1);
+  return data;
+}
+
+class DropOnDockTest : public ::testing::Test {
+protected:
+  DropOnDockTest() {
+    files = folder.path + L"\\Dropped";
+    CreateDirectoryW(files.c_str(), nullptr);
+    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) zvtest::WriteUtf16(files + L"\\" + name, name);
+    DockOptions o = zvtest::QuietOptions(sandbox);
+    o.InputSource = [this] { return input; };
+    dock = std::make_unique<Dock>(o);
+    RunFollowUps(*dock);
+  }
+  ~DropOnDockTest() override { dock.reset(); }
+
+  DockItem* Add(ItemFields fields) {
+    auto item = std::make_unique<DockItem>(*dock, std::move(fields));
+    DockItem* placed = item.get();
+    AddItem(*dock, std::move(item), AddBack, Save::No);
+    RunFollowUps(*dock);
+    input.Now += 2000;
+    dock->CaptureInput();
+    RunFrame(*dock, {.Force = true});
+    return placed;
+  }
+  // The pointer over the item (or, for none, over the dock beside its last item), then the drop
+  // as the drop target hands it over.
+  void DropOn(DockItem* item, const std::vector<BYTE>& block, bool over = true) {
+    const DockItem* beside = item ? item : dock->Items[dock->Items.size() - 2].get();
+    input.Pointer = POINT{static_cast<LONG>(beside->DisplayRect.left) + 2, static_cast<LONG>(beside->DisplayRect.top) + 2};
+    dock->CaptureInput();
+    dock->Pointer.HoveredItem = ItemRef::To(item);
+    dock->Pointer.HoverAfter = true;
+    dock->Pointer.MouseOver = over;
+    dock->Pointer.DropHighlight = true;
+    DropUnderWay drop;
+    SendMessageW(dock->MainWindow(), WM_ZV_DROP, reinterpret_cast<WPARAM>(block.data()), static_cast<LPARAM>(block.size()));
+  }
+  std::vector<BYTE> Files(const std::vector<std::wstring>& names) const { return IdListArray(files, names); }
+
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  std::wstring files;
+  FrameInput input;
+  std::unique_ptr<Dock> dock;
+};
+
+TEST_F(DropOnDockTest, FilesOnEmptySpaceBecomeItemsThatFlyOutOfTheFirstOnesSlot) {
+  const size_t before = dock->Items.size();
+  DropOn(nullptr, Files({L"a.txt", L"b.txt", L"c.txt"}));
+  ASSERT_EQ(dock->Items.size(), before + 3);
+  std::vector<DockItem*> added;
+  for (auto& item : dock->Items)
+    if (item->Command.rfind(files, 0) == 0) added.push_back(item.get());
+  ASSERT_EQ(added.size(), 3u);
+  EXPECT_EQ(IndexOf(*dock, added[1]), IndexOf(*dock, added[0]) + 1) << "side by side";
+  EXPECT_EQ(IndexOf(*dock, added[2]), IndexOf(*dock, added[1]) + 1);
+  EXPECT_FALSE(dock->Pointer.DropHighlight);
+  // Stored at once.
+  EXPECT_EQ(zvtest::RegText(sandbox.prefix + L"Software\\Zelvane\\Icons", L"count").value_or(L""),
+            std::to_wstring(CountItems(*dock, Counting::Saved)));
+}
+
+TEST_F(DropOnDockTest, FilesOnAProgramItemAreItsArgumentsInQuotes) {
+  const std::wstring log = zvtest::TempDir() + L"\\zv_drop_target_log.txt";
+  DeleteFileW(log.c_str());
+  SetEnvironmentVariableW(L"ZV_TARGET_LOG", log.c_str());
+  DockItem* program = Add(ItemFields{.Image = L"Icons\\My Computer.png", .Title = L"Target",
+                                     .Command = zvtest::FixtureExe(L"zv_target.exe"), .Arguments = L"X"});
+  DropOn(program, Files({L"a.txt", L"b.txt"}));
+  ASSERT_TRUE(zvtest::WaitFor([&] { return GetFileAttributesW(log.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15000));
+  zvtest::PumpMessages(300);
+  const std::string text = zvtest::ReadBytes(log);
+  std::wstring logged(reinterpret_cast<const wchar_t*>(text.data()), text.size() / sizeof(wchar_t));
+  const std::wstring commandLine = logged.substr(0, logged.find(L'\n'));
+  const std::wstring expected = L"X  \"" + files + L"\\a.txt\"  \"" + files + L"\\b.txt\"";
+  EXPECT_EQ(commandLine.substr(commandLine.size() >= expected.size() ? commandLine.size() - expected.size() : 0), expected)
+      << zvtest::Narrow(commandLine);
+  SetEnvironmentVariableW(L"ZV_TARGET_LOG", nullptr);
+  DeleteFileW(log.c_str());
+}
+
+TEST_F(DropOnDockTest, AFileOnAFolderItemIsCopiedThereAfterTheDropHasReturned) {
+  const std::wstring target = folder.path + L"\\Target folder";
+  CreateDirectoryW(target.c_str(), nullptr);
+  DockItem* item = Add(ItemFields{.Image = L"Icons\\My Documents.png", .Title = L"Folder", .Command = target});
+  DropOn(item, Files({L"a.txt"}));
+  EXPECT_EQ(GetFileAttributesW((target + L"\\a.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "copied inside the drop: the dragging program waited for it";
+  ASSERT_TRUE(zvtest::WaitFor([&] { return GetFileAttributesW((target + L"\\a.txt").c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000));
+  EXPECT_EQ(zvtest::ReadBytes(target + L"\\a.txt"), zvtest::ReadBytes(files + L"\\a.txt"));
+  EXPECT_NE(GetFileAttributesW((files + L"\\a.txt").c_str()), INVALID_FILE_ATTRIBUTES) << "the original stays";
+}
+
+TEST_F(DropOnDockTest, AFileOnTheRecycleBinGoesThereWithoutAQuestion) {
+  DockItem* bin = Add(ItemFields{.Title = L"Bin", .Command = L"[RecycleBin]"});
+  ASSERT_TRUE(bin->RecycleBin);
+  DropOn(bin, Files({L"b.txt"}));
+  EXPECT_TRUE(zvtest::WaitFor([&] { return GetFileAttributesW((files + L"\\b.txt").c_str()) == INVALID_FILE_ATTRIBUTES; }, 5000));
+}
+
+TEST_F(DropOnDockTest, DropsThatTakeNothing) {
+  DockItem* separator = nullptr;
+  {
+    auto item = CreateSpecialItem(*dock, {.Separator = true});
+    separator = item.get();
+    AddItem(*dock, std::move(item), AddBack, Save::No);
+    RunFollowUps(*dock);
+  }
+  std::vector<BYTE> broken = Files({L"a.txt"});
+  broken.resize(broken.size() - 1);  // its last item list runs over the end
+  struct Case {
+    const char* name;
+    std::vector<BYTE> block;
+    bool over;
+    size_t added;
+  };
+  const Case cases[] = {
+      {"the pointer away from a dock with items", Files({L"a.txt"}), false, 0},
+      {"a broken array", broken, true, 0},
+      {"an empty block", {}, true, 0},
+      {"on a separator: new items beside it", Files({L"c.txt"}), true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = dock->Items.size();
+    DropOn(c.added ? separator : nullptr, c.block, c.over);
+    EXPECT_EQ(dock->Items.size(), before + c.added);
+    EXPECT_FALSE(dock->Pointer.DropHighlight) << "the highlight stays after the drop";
+    if (c.added) {
+      const int at = IndexOf(*dock, separator);
+      EXPECT_EQ(dock->Items[static_cast<size_t>(at) + 1]->Command, files + L"\\c.txt") << "not beside the separator";
+    }
+  }
+}
+
+}  // namespace
