@@ -67,10 +67,8 @@ protected:
     text += L"count=" + std::to_wstring(items.size()) + L"\r\n";
     zvtest::WriteUtf16(folder.path + L"\\Settings.ini", text);
     MoveTo(POINT{800, 600});
-    dock = std::make_unique<zvtest::ChildProcess>(folder.path + L"\\Zelvane.exe", L"", zvtest::TempDir());
-    ASSERT_TRUE(dock->Started());
-    main = zvtest::WaitForWindow(dock->Id(), kMainClass, 15000, kMainTitle);
-    ASSERT_NE(main, nullptr);
+    dock = zvtest::StartZelvane(folder.path, main);
+    ASSERT_NE(main, nullptr) << "the dock did not start";
     ASSERT_TRUE(zvtest::WaitFor([&] { return IsWindowVisible(main) && Icons().size() >= items.size(); }, 15000));
     zvtest::PumpMessages(300);
   }

@@ -10,6 +10,7 @@
 #include "items/ItemList.h"
 #include "support/ConfigSupport.h"
 #include "support/Process.h"
+#include "support/ShellData.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,24 +23,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<BYTE> IdListArray(const std::wstring& folder, const std::vector<std::wstring>& names) {
-  UniquePidl parent(ILCreateFromPathW(folder.c_str()));
-  std::vector<UniquePidl> children;
-  for (const std::wstring& name : names) children.emplace_back(ILCreateFromPathW((folder + L"\\" + name).c_str()));
-  std::vector<BYTE> data(sizeof(UINT) * (names.size() + 2));
-  auto append = [&](LPCITEMIDLIST pidl, size_t slot) {
-    const UINT at = static_cast<UINT>(data.size());
-    const UINT size = ILGetSize(pidl);
-    data.insert(data.end(), reinterpret_cast<const BYTE*>(pidl), reinterpret_cast<const BYTE*>(pidl) + size);
-    std::memcpy(data.data() + sizeof(UINT) * (1 + slot), &at, sizeof at);
-  };
-  const UINT count = static_cast<UINT>(names.size());
-  std::memcpy(data.data(), &count, sizeof count);
-  append(parent.get(), 0);
-  for (size_t i = 0; i < children.size(); ++i) append(ILFindLastID(children[i].get()), i + 1);
-  return data;
-}
 
 class DropOnDockTest : public ::testing::Test {
 protected:
@@ -77,7 +60,7 @@ protected:
     DropUnderWay drop;
     SendMessageW(dock->MainWindow(), WM_ZV_DROP, reinterpret_cast<WPARAM>(block.data()), static_cast<LPARAM>(block.size()));
   }
-  std::vector<BYTE> Files(const std::vector<std::wstring>& names) const { return IdListArray(files, names); }
+  std::vector<BYTE> Files(const std::vector<std::wstring>& names) const { return zvtest::IdListArray(files, names); }
 
   zvtest::RegistrySandbox sandbox;
   zvtest::ProgramFolder folder;

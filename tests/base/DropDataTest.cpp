@@ -4,6 +4,7 @@
 #include "base/Handles.h"
 #include "support/ConfigSupport.h"
 #include "support/Process.h"
+#include "support/ShellData.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,32 +20,13 @@
 
 namespace {
 
-// An array of the files in a folder, as the shell builds it.
-std::vector<BYTE> IdListArray(const std::wstring& folder, const std::vector<std::wstring>& names) {
-  UniquePidl parent(ILCreateFromPathW(folder.c_str()));
-  std::vector<UniquePidl> children;
-  for (const std::wstring& name : names) children.emplace_back(ILCreateFromPathW((folder + L"\\" + name).c_str()));
-  std::vector<BYTE> data(sizeof(UINT) * (names.size() + 2));
-  auto append = [&](LPCITEMIDLIST pidl, size_t slot) {
-    const UINT at = static_cast<UINT>(data.size());
-    const UINT size = ILGetSize(pidl);
-    data.insert(data.end(), reinterpret_cast<const BYTE*>(pidl), reinterpret_cast<const BYTE*>(pidl) + size);
-    std::memcpy(data.data() + sizeof(UINT) * (1 + slot), &at, sizeof at);
-  };
-  const UINT count = static_cast<UINT>(names.size());
-  std::memcpy(data.data(), &count, sizeof count);
-  append(parent.get(), 0);
-  for (size_t i = 0; i < children.size(); ++i) append(ILFindLastID(children[i].get()), i + 1);
-  return data;
-}
-
 void PutUint32(std::vector<BYTE>& data, size_t at, uint32_t value) { std::memcpy(data.data() + at, &value, sizeof value); }
 
 TEST(DropData, AWholeArrayGivesItsPathsAndABrokenOneNothing) {
   const std::wstring folder = zvtest::TempDir() + L"\\zv_drop_data";
   CreateDirectoryW(folder.c_str(), nullptr);
   for (const wchar_t* name : {L"one.txt", L"two.txt"}) zvtest::WriteUtf16(folder + L"\\" + name, L"x");
-  const std::vector<BYTE> whole = IdListArray(folder, {L"one.txt", L"two.txt"});
+  const std::vector<BYTE> whole = zvtest::IdListArray(folder, {L"one.txt", L"two.txt"});
   const std::vector<std::wstring> paths = IdListArrayPaths(whole.data(), whole.size());
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(paths[0], folder + L"\\one.txt");

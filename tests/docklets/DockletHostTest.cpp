@@ -14,6 +14,7 @@
 #include "frame/Frame.h"
 #include "items/ItemList.h"
 #include "support/ConfigSupport.h"
+#include "support/ShellData.h"
 #include "support/TestSupport.h"
 #include "docklets/HostServices.h"
 #include "fixtures/msvc_docklet/msvc_docklet_pixels.h"
@@ -231,30 +232,12 @@ TEST_F(DockletHost, ARightClickIsHandledConfiguredOrLeftToTheMenu) {
   EXPECT_TRUE(clock->Heard("OnConfigure"));
 }
 
-// A "Shell IDList Array" of files in one folder.
-std::vector<BYTE> IdListArray(const std::wstring& folder, const std::vector<std::wstring>& names) {
-  UniquePidl parent(ILCreateFromPathW(folder.c_str()));
-  std::vector<UniquePidl> children;
-  for (const std::wstring& name : names) children.emplace_back(ILCreateFromPathW((folder + L"\\" + name).c_str()));
-  std::vector<BYTE> data(sizeof(UINT) * (names.size() + 2));
-  auto append = [&](LPCITEMIDLIST pidl, size_t slot) {
-    const UINT at = static_cast<UINT>(data.size());
-    const UINT size = ILGetSize(pidl);
-    data.insert(data.end(), reinterpret_cast<const BYTE*>(pidl), reinterpret_cast<const BYTE*>(pidl) + size);
-    reinterpret_cast<CIDA*>(data.data())->aoffset[slot] = at;
-  };
-  reinterpret_cast<CIDA*>(data.data())->cidl = static_cast<UINT>(names.size());
-  append(parent.get(), 0);
-  for (size_t i = 0; i < children.size(); ++i) append(ILFindLastID(children[i].get()), i + 1);
-  return data;
-}
-
 TEST_F(DockletHost, DropsReachADockletThatAcceptsThemAndNeverASeparator) {
   const std::wstring files = folder.path + L"\\Dropped";
   CreateDirectoryW(files.c_str(), nullptr);
   zvtest::WriteUtf16(files + L"\\one.txt", L"1");
   zvtest::WriteUtf16(files + L"\\two.txt", L"2");
-  std::vector<BYTE> dropped = IdListArray(files, {L"one.txt", L"two.txt"});
+  std::vector<BYTE> dropped = zvtest::IdListArray(files, {L"one.txt", L"two.txt"});
   struct Case {
     const char* name;
     const wchar_t* file;

@@ -1,5 +1,7 @@
 #include "support/Process.h"
 
+#include "base/Names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -192,6 +194,13 @@ std::wstring FindLinuxProcess(const std::wstring& text, long& residentKb) {
     }
   } while (FindNextFileW(find.get(), &found));
   return best;
+}
+
+std::unique_ptr<ChildProcess> StartZelvane(const std::wstring& programFolder, HWND& main) {
+  main = nullptr;
+  auto process = std::make_unique<ChildProcess>(programFolder + L"\\Zelvane.exe", L"", TempDir());
+  if (process->Started()) main = WaitForWindow(process->Id(), kMainClass, 15000, kMainTitle);
+  return process;
 }
 
 long ResidentAnonymousKb(const std::wstring& text) {

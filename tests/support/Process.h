@@ -3,6 +3,7 @@
 
 #include "base/Handles.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ HWND WaitForWindow(DWORD pid, const wchar_t* cls, int ms, const wchar_t* title =
 // The text of all static controls of a dialog, joined by newlines.
 std::wstring DialogText(HWND dialog);
 std::wstring TempDir();
+// Starts the program folder's Zelvane.exe (with %TEMP% as its current folder, so it must find
+// its folder itself) and waits for its main window; null process or window on failure.
+std::unique_ptr<ChildProcess> StartZelvane(const std::wstring& programFolder, HWND& main);
 // The resident anonymous memory (kB) of the Linux process whose command line holds `text`
 // (case-insensitive; the largest of them when several do), read from the Linux side: this Wine answers 0 for a process's GDI, handle
 // and private-memory counters. -1 when no such process is found.
