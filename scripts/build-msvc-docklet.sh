@@ -12,17 +12,10 @@ SRC="$ROOT/tests/fixtures/msvc_docklet"
 OUT="${1:-$ROOT/build/msvc-docklet}"
 MINGW_INCLUDE=/usr/share/mingw-w64/include
 
-missing=()
-command -v clang >/dev/null || missing+=(clang)
-command -v lld-link >/dev/null || missing+=(lld)
-command -v llvm-dlltool >/dev/null || missing+=(llvm)
-[ -f "$MINGW_INCLUDE/windows.h" ] || missing+=(mingw-w64-common)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "build-msvc-docklet: installing ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# What it needs (clang, lld, llvm, mingw-w64's headers) is on setup.sh's list.
+if ! command -v clang >/dev/null || ! command -v lld-link >/dev/null || ! command -v llvm-dlltool >/dev/null ||
+  [ ! -f "$MINGW_INCLUDE/windows.h" ]; then
+  bash "$ROOT/scripts/setup.sh"
 fi
 
 mkdir -p "$OUT"
