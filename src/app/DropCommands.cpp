@@ -83,7 +83,8 @@ void DropOnDock(Dock& dock, const void* block, size_t size) {
       // Not a whole array: nothing is taken.
     } else if (hovered && !hovered->Temporary && !hovered->IsSeparator) {
       if (hovered->IsDocklet || !hovered->DockletFile.empty()) {
-        if (hovered->AcceptsDrops) DropFilesOnDocklet(*hovered, paths);
+        // Over the row the drag entered the main window, not the docklet's: it is asked now.
+        if (hovered->AcceptsDrops || ItemAcceptsDrop(*hovered)) DropFilesOnDocklet(*hovered, paths);
       } else if (hovered->RecycleBin) {
         AskForFileOperations(dock, FO_DELETE, paths, L"");
       } else if (!hovered->Command.empty() && PathIsDirectoryW(hovered->Command.c_str())) {

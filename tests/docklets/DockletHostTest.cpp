@@ -277,6 +277,13 @@ TEST_F(DockletHost, DropsReachADockletThatAcceptsThemAndNeverASeparator) {
     }
     EXPECT_FALSE(item->AcceptsDrops) << "the drop ends the drag";
     SendMessageW(item->Window(), WM_ZV_DRAGLEAVE, 0, 0);
+    // Dropped on the row, where the drag entered the dock's main window: the docklet is asked then.
+    full->Clear();
+    {
+      DropUnderWay drop;
+      SendMessageW(dock->MainWindow(), WM_ZV_DROP, reinterpret_cast<WPARAM>(dropped.data()), static_cast<LPARAM>(dropped.size()));
+    }
+    EXPECT_EQ(full->Heard("OnDropFiles"), c.taken) << "dropped on the row";
     item->IsSeparator = false;
   }
 }
