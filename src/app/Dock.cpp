@@ -73,7 +73,7 @@ void Dock::Start() {
   if (Main) ShowWindow(Main.get(), SW_SHOWNOACTIVATE);
   Blank.reset(CreateWindowExW(WS_EX_TOOLWINDOW, kBlankClass, kBlankTitle, WS_CHILD, 0, 0, 0, 0, Main.get(), nullptr,
                               instance, this));
-  DropTarget = DropTargetRegistration(Main.get(), ShellIdListFormat(), 4);
+  DropTarget = DropTargetRegistration(Main.get(), ShellIdListFormat());
   Title.reset(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, kTitleClass, L"", WS_POPUP, 0, 0,
                               8, 8, Main.get(), nullptr, instance, this));
   if (Title) SetWindowLongPtrW(Title.get(), GWL_STYLE, WS_CHILD);  // shown with its first label

@@ -26,6 +26,8 @@
 #include "windows/WindowItems.h"
 #include "windows/WindowPoll.h"
 
+#include <windowsx.h>
+
 #include <vector>
 
 namespace {
@@ -243,8 +245,12 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       return 1;
     case WM_ZV_DRAGLEAVE:
       dock.Pointer.DropHighlight = false;
+      dock.Pointer.DragOverItem = {};
       RequestFrame(dock, {});
       break;
+    case WM_ZV_DRAGOVER:
+      return static_cast<LRESULT>(
+          DragOverDock(dock, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, static_cast<unsigned long>(wParam)));
     case WM_ZV_DROP:
       // Taken only from the drop target on this thread, with the block's size: sent from
       // anywhere else, the pointer would be another process's.

@@ -11,6 +11,7 @@
 #include "items/ItemList.h"
 #include "items/ItemResolution.h"
 #include "launch/Launch.h"
+#include "pointer/Pointer.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -101,8 +102,24 @@ void DropOnDock(Dock& dock, const void* block, size_t size) {
     if (added) LayoutSlots(dock, SlotMoves::Animate);
   }
   dock.Pointer.DropHighlight = false;
+  dock.Pointer.DragOverItem = {};
   RemoveTemporaryItems(dock);
   RequestFrame(dock, {.Force = true});
+}
+
+unsigned long DragOverDock(Dock& dock, POINT p, unsigned long offered) {
+  DockItem* item = Resolve(dock, HoverAt(dock, p, dock.Pointer.HoverAfter).Item);
+  const bool overItem = item && !item->Temporary && !item->IsSeparator;
+  if (overItem && !dock.Pointer.DragOverItem.Is(*item)) {
+    // A docklet is asked once, as the drag comes onto it.
+    dock.Pointer.DragOverItem = ItemRef::To(item);
+    item->AcceptsDrops = ItemAcceptsDrop(*item);
+  }
+  if (!overItem) dock.Pointer.DragOverItem = {};
+  RequestFrame(dock, {.Poll = true});
+  return ChooseDropEffect(DragFacts{.KnownData = true, .OverItem = overItem, .ItemAccepts = overItem && item->AcceptsDrops,
+                                    .LockIcons = dock.Settings.LockIcons},
+                          offered);
 }
 
 void RunFileOperations(Dock& dock) {

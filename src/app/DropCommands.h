@@ -2,6 +2,8 @@
 // folder item, the Recycle Bin, or files for a docklet.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 
 struct Dock;
@@ -15,5 +17,8 @@ struct Dock;
 //    pointer, saved, the later ones flying out from the first one's slot.
 // The drop highlight and the temporary gaps go in every case.
 void DropOnDock(Dock& dock, const void* block, size_t size);
+// A shell drag at screen point p with the source offering `offered`: the effect the pointer
+// shows (and a drop would have). The hover and the drop gap follow the pointer.
+unsigned long DragOverDock(Dock& dock, POINT p, unsigned long offered);
 // Runs the file operations drops asked for.
 void RunFileOperations(Dock& dock);

@@ -97,6 +97,10 @@ LRESULT ItemWindowMessage(DockItem& item, HWND window, UINT message, WPARAM wPar
       if (dock.ModalCount == 0 && main) SendMessageW(main, message, wParam, lParam);
       RequestFrame(dock, {});
       return item.AcceptsDrops ? 1 : 0;
+    case WM_ZV_DRAGOVER:
+      // A docklet's window answers for itself, as its drag-enter decided.
+      return static_cast<LRESULT>(ChooseDropEffect(
+          DragFacts{.KnownData = true, .OverItem = true, .ItemAccepts = item.AcceptsDrops}, static_cast<unsigned long>(wParam)));
     case WM_ZV_DROP:
       // A drop's data are the drop target's, on this thread; from anywhere else they are not.
       if (InSendMessage() || !DropUnderWay::Now()) return 0;

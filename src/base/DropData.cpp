@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <ole2.h>
 
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,16 @@ std::vector<std::wstring> IdListArrayPaths(const void* data, size_t size) {
   std::vector<std::wstring> paths;
   for (const UniquePidl& item : IdListArrayItems(data, size)) paths.push_back(item ? ParsingName(item.get()) : std::wstring());
   return paths;
+}
+
+unsigned long ChooseDropEffect(const DragFacts& facts, unsigned long offered) {
+  if (!facts.KnownData) return DROPEFFECT_NONE;
+  if (facts.OverItem ? !facts.ItemAccepts : facts.LockIcons) return DROPEFFECT_NONE;
+  const DWORD wanted = facts.OverItem ? DROPEFFECT_COPY : DROPEFFECT_LINK;
+  const DWORD other = facts.OverItem ? DROPEFFECT_LINK : DROPEFFECT_COPY;
+  if (offered & wanted) return wanted;
+  if (offered & other) return other;
+  return DROPEFFECT_NONE;
 }
 
 DropUnderWay::DropUnderWay() : previous_(g_dropUnderWay) { g_dropUnderWay = true; }

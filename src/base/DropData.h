@@ -20,6 +20,19 @@ std::vector<UniquePidl> IdListArrayItems(const void* block, size_t size);
 // child's; an empty name where the shell gives none); nothing for a block that is not valid.
 std::vector<std::wstring> IdListArrayPaths(const void* block, size_t size);
 
+// The effect a drag over the dock answers with, from the effects the source offers: nothing for
+// data the dock does not take or where the drop would be refused (an item that refuses, the
+// background with "LockIcons" on); a copy for an item (arguments, a folder's copy, the Recycle
+// Bin, a docklet's files); a link for new items. Never a move, so no source deletes what it
+// dragged; a copy or a link where the wanted one is not offered; nothing when neither is.
+struct DragFacts {
+  bool KnownData = false;    // the data carry shell item lists or a file list
+  bool OverItem = false;     // an item (not a separator or a gap) is under the pointer
+  bool ItemAccepts = false;  // that item takes the drop
+  bool LockIcons = false;
+};
+unsigned long ChooseDropEffect(const DragFacts& facts, unsigned long offered);
+
 // A drop being handed to the dock's windows on this thread: the messages that carry its data are
 // taken only while one is under way (the drop target opens one; so do tests).
 class DropUnderWay {

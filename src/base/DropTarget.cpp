@@ -1,12 +1,18 @@
 #include "base/DropTarget.h"
 
 #include "base/DropData.h"
+#include "base/Handles.h"
 #include "base/Names.h"
 
-#include <utility>
+#include <shellapi.h>
+#include <shlobj.h>
 
-CDropTarget::CDropTarget(HWND target, CLIPFORMAT format, DWORD fixedEffect)
-    : target_(target), format_(format), fixedEffect_(fixedEffect) {}
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+CDropTarget::CDropTarget(HWND target, CLIPFORMAT format) : target_(target), format_(format) {}
 
 HRESULT CDropTarget::QueryInterface(REFIID riid, void** object) {
   if (!object) return E_POINTER;
@@ -27,25 +33,76 @@ ULONG CDropTarget::Release() {
   return static_cast<ULONG>(n);
 }
 
-HRESULT CDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) {
-  accepting_ = SendMessageW(target_, WM_ZV_DRAGENTER, 0, 0) != 0;
-  if (accepting_ && fixedEffect_ == DROPEFFECT_COPY && effect) *effect = DROPEFFECT_COPY;
+namespace {
+
+bool Offers(IDataObject* data, CLIPFORMAT format) {
+  FORMATETC fmt{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  return data && SUCCEEDED(data->QueryGetData(&fmt));
+}
+
+// The paths of a plain file list (CF_HDROP) as a "Shell IDList Array" whose parent is the desktop.
+std::vector<BYTE> IdListArrayOfFiles(HDROP drop) {
+  std::vector<UniquePidl> items;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    if (DragQueryFileW(drop, i, path.data(), length + 1) == 0) continue;
+    path.resize(length);
+    if (LPITEMIDLIST pidl = ILCreateFromPathW(path.c_str())) items.emplace_back(pidl);
+  }
+  if (items.empty()) return {};
+  const USHORT desktop = 0;  // the empty item list
+  std::vector<BYTE> block(sizeof(UINT) * (items.size() + 2));
+  auto put = [&](size_t slot, const void* list, size_t size) {
+    const UINT at = static_cast<UINT>(block.size());
+    std::memcpy(block.data() + sizeof(UINT) * (1 + slot), &at, sizeof at);
+    block.insert(block.end(), static_cast<const BYTE*>(list), static_cast<const BYTE*>(list) + size);
+  };
+  const UINT n = static_cast<UINT>(items.size());
+  std::memcpy(block.data(), &n, sizeof n);
+  put(0, &desktop, sizeof desktop);
+  for (size_t i = 0; i < items.size(); ++i) put(i + 1, items[i].get(), ILGetSize(items[i].get()));
+  return block;
+}
+
+}  // namespace
+
+DWORD CDropTarget::Answer(POINTL point, DWORD offered) {
+  const LRESULT answer = SendMessageW(target_, WM_ZV_DRAGOVER, offered,
+                                      MAKELPARAM(static_cast<SHORT>(point.x), static_cast<SHORT>(point.y)));
+  chosen_ = static_cast<DWORD>(answer) & offered & ~static_cast<DWORD>(DROPEFFECT_MOVE);
+  return chosen_;
+}
+
+HRESULT CDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
+  // Data of no kind the dock takes: no highlight, no gap, and the pointer says so.
+  known_ = Offers(data, format_) || Offers(data, CF_HDROP);
+  chosen_ = DROPEFFECT_NONE;
+  accepting_ = known_ && SendMessageW(target_, WM_ZV_DRAGENTER, 0, 0) != 0;
+  const DWORD answer = known_ && effect ? Answer(point, *effect) : DROPEFFECT_NONE;
+  if (effect) *effect = answer;
   return S_OK;
 }
 
-HRESULT CDropTarget::DragOver(DWORD, POINTL, DWORD* effect) {
-  if (fixedEffect_ == DROPEFFECT_COPY && effect) *effect = DROPEFFECT_COPY;
+HRESULT CDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
+  const DWORD answer = known_ && effect ? Answer(point, *effect) : DROPEFFECT_NONE;
+  if (effect) *effect = answer;
   return S_OK;
 }
 
 HRESULT CDropTarget::DragLeave() {
-  SendMessageW(target_, WM_ZV_DRAGLEAVE, 0, 0);
+  if (known_) SendMessageW(target_, WM_ZV_DRAGLEAVE, 0, 0);
+  known_ = false;
   return S_OK;
 }
 
-HRESULT CDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
-  if (accepting_ && data) {
+HRESULT CDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
+  // Where the pointer now is decides, as it did for the pointer's look.
+  const DWORD answer = known_ && effect ? Answer(point, *effect) : DROPEFFECT_NONE;
+  if (answer != DROPEFFECT_NONE && data) {
     FORMATETC fmt{format_, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    FORMATETC files{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM medium{};
     if (SUCCEEDED(data->QueryGetData(&fmt)) && SUCCEEDED(data->GetData(&fmt, &medium))) {
       if (void* p = GlobalLock(medium.hGlobal)) {
@@ -55,9 +112,19 @@ HRESULT CDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
         GlobalUnlock(medium.hGlobal);
       }
       ReleaseStgMedium(&medium);
+    } else if (SUCCEEDED(data->QueryGetData(&files)) && SUCCEEDED(data->GetData(&files, &medium))) {
+      const std::vector<BYTE> block = IdListArrayOfFiles(static_cast<HDROP>(medium.hGlobal));
+      ReleaseStgMedium(&medium);
+      if (!block.empty()) {
+        DropUnderWay drop;
+        SendMessageW(target_, WM_ZV_DROP, reinterpret_cast<WPARAM>(block.data()), static_cast<LPARAM>(block.size()));
+      }
     }
+  } else if (known_) {
+    SendMessageW(target_, WM_ZV_DRAGLEAVE, 0, 0);  // nothing dropped: the highlight goes
   }
-  if (fixedEffect_ == DROPEFFECT_COPY && effect) *effect = DROPEFFECT_COPY;
+  known_ = false;
+  if (effect) *effect = answer;
   return S_OK;
 }
 
@@ -65,9 +132,9 @@ CLIPFORMAT ShellIdListFormat() {
   return static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"Shell IDList Array"));
 }
 
-DropTargetRegistration::DropTargetRegistration(HWND window, CLIPFORMAT format, DWORD effect) {
+DropTargetRegistration::DropTargetRegistration(HWND window, CLIPFORMAT format) {
   if (!window) return;
-  auto* target = new CDropTarget(window, format, effect);
+  auto* target = new CDropTarget(window, format);
   CoLockObjectExternal(target, TRUE, FALSE);
   if (FAILED(RegisterDragDrop(window, target))) {
     CoLockObjectExternal(target, FALSE, TRUE);

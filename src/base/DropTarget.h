@@ -1,4 +1,5 @@
-// The OLE drop target: forwards drag events as window messages to the window it serves.
+// The OLE drop target: forwards drag events as window messages to the window it serves, and
+// answers each position of the drag with the effect that window chooses (never a move).
 #pragma once
 
 #include <windows.h>
@@ -6,7 +7,7 @@
 
 class CDropTarget : public IDropTarget {
 public:
-  CDropTarget(HWND target, CLIPFORMAT format, DWORD fixedEffect);
+  CDropTarget(HWND target, CLIPFORMAT format);
   virtual ~CDropTarget() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
@@ -18,11 +19,15 @@ public:
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
 
 private:
+  // The window's answer for the pointer at `point` among the effects `offered`: never a move.
+  DWORD Answer(POINTL point, DWORD offered);
+
   LONG refs_ = 1;
   HWND target_;
   bool accepting_ = false;
+  bool known_ = false;       // the data carry shell item lists or a file list
+  DWORD chosen_ = DROPEFFECT_NONE;  // the last answer: what a drop now would do
   CLIPFORMAT format_;
-  DWORD fixedEffect_;  // DROPEFFECT_COPY for item windows; 4 (leave it) for the main window
 };
 
 // "Shell IDList Array"
@@ -34,7 +39,7 @@ CLIPFORMAT ShellIdListFormat();
 class DropTargetRegistration {
 public:
   DropTargetRegistration() = default;
-  DropTargetRegistration(HWND window, CLIPFORMAT format, DWORD effect);
+  DropTargetRegistration(HWND window, CLIPFORMAT format);
   ~DropTargetRegistration() { Revoke(); }
   DropTargetRegistration(const DropTargetRegistration&) = delete;
   DropTargetRegistration& operator=(const DropTargetRegistration&) = delete;

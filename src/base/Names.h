@@ -15,6 +15,9 @@ inline constexpr UINT WM_ZV_SAVESETTINGS = WM_USER + 64;
 inline constexpr UINT WM_ZV_DRAGENTER = WM_USER + 100;
 inline constexpr UINT WM_ZV_DROP = WM_USER + 101;
 inline constexpr UINT WM_ZV_DRAGLEAVE = WM_USER + 102;
+// Sent by the drop target as a drag moves: wParam the effects the source offers, lParam the
+// pointer (screen, signed 16-bit x and y); the reply is the effect to answer with.
+inline constexpr UINT WM_ZV_DRAGOVER = WM_USER + 103;
 // Sent to the main window by the tests and benchmarks: how many of a kind of object the
 // process holds (wParam a LiveKind; -1 for a kind it does not know); FramesDrawn counts the
 // frames drawn since the start instead.

@@ -16,6 +16,7 @@ struct PointerState {
   ItemRef HoveredItem;      // the entry under the pointer
   bool HoverAfter = false;  // the pointer lies at or beyond the hovered entry's centre
   bool DropHighlight = false;  // a shell drag is over the dock
+  ItemRef DragOverItem;        // the item a shell drag is over (asked once whether it takes it)
 };
 
 struct DragState {

@@ -158,4 +158,21 @@ TEST_F(DropOnDockTest, DropsThatTakeNothing) {
   }
 }
 
+TEST_F(DropOnDockTest, TheDragShowsWhatADropThereWouldDo) {
+  const std::wstring target = folder.path + L"\\Target folder";
+  CreateDirectoryW(target.c_str(), nullptr);
+  DockItem* item = Add(ItemFields{.Image = L"Icons\\My Documents.png", .Title = L"Folder", .Command = target});
+  constexpr DWORD all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  auto over = [&](POINT p) {
+    return static_cast<DWORD>(SendMessageW(dock->MainWindow(), WM_ZV_DRAGOVER, all, MAKELPARAM(p.x, p.y)));
+  };
+  const POINT onItem{static_cast<LONG>(item->DisplayRect.left) + 3, static_cast<LONG>(item->DisplayRect.top) + 3};
+  const POINT away{static_cast<LONG>(dock->DockRect.left) - 200, static_cast<LONG>(item->DisplayRect.top) + 3};
+  EXPECT_EQ(over(onItem), static_cast<DWORD>(DROPEFFECT_COPY)) << "on a folder item: a copy";
+  EXPECT_EQ(over(away), static_cast<DWORD>(DROPEFFECT_LINK)) << "off the icons: new items, linked";
+  dock->Settings.LockIcons = true;
+  EXPECT_EQ(over(away), static_cast<DWORD>(DROPEFFECT_NONE)) << "LockIcons: the background takes nothing";
+  EXPECT_EQ(over(onItem), static_cast<DWORD>(DROPEFFECT_COPY)) << "LockIcons: the icons still take drops";
+}
+
 }  // namespace

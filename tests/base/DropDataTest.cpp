@@ -11,6 +11,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <ole2.h>
 
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,29 @@ TEST(DropData, ItsMessagesAreTakenOnlyWhileADropIsUnderWay) {
     EXPECT_TRUE(DropUnderWay::Now());
   }
   EXPECT_FALSE(DropUnderWay::Now());
+}
+
+TEST(DropData, TheEffectIsACopyOnAnItemALinkForNewItemsNeverAMove) {
+  constexpr DWORD all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  struct Case {
+    const char* name;
+    DragFacts facts;
+    DWORD offered, effect;
+  };
+  const Case cases[] = {
+      {"new items", {.KnownData = true}, all, DROPEFFECT_LINK},
+      {"new items, no link offered", {.KnownData = true}, DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_COPY},
+      {"only a move offered", {.KnownData = true}, DROPEFFECT_MOVE, DROPEFFECT_NONE},
+      {"the background with LockIcons on", {.KnownData = true, .LockIcons = true}, all, DROPEFFECT_NONE},
+      {"an item that takes it", {.KnownData = true, .OverItem = true, .ItemAccepts = true}, all, DROPEFFECT_COPY},
+      {"an item, LockIcons on", {.KnownData = true, .OverItem = true, .ItemAccepts = true, .LockIcons = true}, all,
+       DROPEFFECT_COPY},
+      {"an item, only a link offered", {.KnownData = true, .OverItem = true, .ItemAccepts = true}, DROPEFFECT_LINK,
+       DROPEFFECT_LINK},
+      {"an item that refuses", {.KnownData = true, .OverItem = true}, all, DROPEFFECT_NONE},
+      {"data of an unknown kind", {.OverItem = true, .ItemAccepts = true}, all, DROPEFFECT_NONE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooseDropEffect(c.facts, c.offered), c.effect) << c.name;
 }
 
 }  // namespace
