@@ -132,6 +132,8 @@ void Dock::Teardown() {
   // 1. The toggle hot key. 2. The find-me thread, waited for.
   ToggleHotKey.Reset();
   FindMe.Stop();
+  // The copies and deletes drops asked for end first: none is cut short.
+  FileWork.Finish();
   // 3.
   BinNotify.reset();
   ShellHook.reset();

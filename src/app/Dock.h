@@ -5,6 +5,7 @@
 // create and release everything in a fixed order.
 #pragma once
 
+#include "app/FileOperations.h"
 #include "app/FindMe.h"
 #include "appearance/DockBitmap.h"
 #include "appearance/Skin.h"
@@ -91,14 +92,6 @@ struct LeavingItem {
 struct LaunchMark {
   ItemRef Item;
   uint32_t At = 0;
-};
-
-// A shell file operation a drop asked for: the object copied into a folder item (FO_COPY) or
-// deleted to the Recycle Bin (FO_DELETE).
-struct FileOperation {
-  UINT Func = 0;
-  std::wstring Source;
-  std::wstring Destination;
 };
 
 // The browse mode of the icon settings dialog: an image picker for a docklet.
@@ -215,6 +208,7 @@ struct Dock {
   FollowUps Pending;
   LaunchMark LastLaunch;
   std::vector<FileOperation> FileOperations;  // asked for by a drop, run after it (WM_ZV_FILEOPS)
+  FileOperationThreads FileWork;              // the threads running them
   int WindowProcDepth = 0;  // the dock's window procedures on the stack; follow-ups run at 0
   bool FollowUpsPosted = false;  // a WM_ZV_FOLLOWUPS is on its way to the main window
 

@@ -5,10 +5,10 @@
 #include "app/DockWindows.h"
 #include "app/DropCommands.h"
 #include "app/Input.h"
-#include "base/DropData.h"
-#include "app/PointerCommands.h"
 #include "app/MenuCommands.h"
+#include "app/PointerCommands.h"
 #include "app/SettingsCommands.h"
+#include "base/DropData.h"
 #include "base/Names.h"
 #include "docklets/DockletHost.h"
 #include "docklets/HostServices.h"
@@ -95,6 +95,8 @@ LRESULT LiveCount(const Dock& dock, LiveKind kind) {
     case LiveKind::ItemLists: return ::LiveCount<handle_traits::Pidl>();
     case LiveKind::HostImages: return HostImagesOut();
     case LiveKind::DockletLibraries: return DockletLibrary::LiveCount();
+    case LiveKind::DropTargets: return CDropTarget::LiveCount();
+    case LiveKind::DropHighlight: return dock.Pointer.DropHighlight ? 1 : 0;
   }
   return -1;
 }

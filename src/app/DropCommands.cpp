@@ -48,9 +48,9 @@ void AskForFileOperations(Dock& dock, UINT func, const std::vector<std::wstring>
 }
 
 // New items for the dropped objects beside the pointer, the later ones flying out of the first
-// one's slot.
-bool AddDroppedItems(Dock& dock, const std::vector<UniquePidl>& items) {
-  bool added = false;
+// one's slot; each is laid out as it comes, and the list is stored once, with all of them (the
+// store is a follow-up).
+void AddDroppedItems(Dock& dock, const std::vector<UniquePidl>& items) {
   bool first = true;
   RectF from;
   for (const UniquePidl& pidl : items) {
@@ -60,14 +60,12 @@ bool AddDroppedItems(Dock& dock, const std::vector<UniquePidl>& items) {
     DockItem* placed = item.get();
     if (!first) placed->FromRect = from;
     if (!AddItem(dock, std::move(item), AddNearPointer, Save::Yes)) continue;
-    added = true;
     if (first) {
       const RectF& s = placed->SlotRect;
       from = RectF{std::trunc(s.left), std::trunc(s.top), std::trunc(s.right), std::trunc(s.bottom)};
       first = false;
     }
   }
-  return added;
 }
 
 }  // namespace
@@ -76,10 +74,8 @@ void DropOnDock(Dock& dock, const void* block, size_t size) {
   // Nothing counts as dropped while the pointer is away from a dock that has items.
   if (dock.Pointer.MouseOver || CountItems(dock, Counting::Saved) == 0) {
     const std::vector<UniquePidl> items = IdListArrayItems(block, size);
-    std::vector<std::wstring> paths;
-    for (const UniquePidl& item : items) paths.push_back(item ? ParsingName(item.get()) : std::wstring());
+    const std::vector<std::wstring> paths = PathsOf(items);
     DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
-    bool added = false;
     if (items.empty()) {
       // Not a whole array: nothing is taken.
     } else if (hovered && !hovered->Temporary && !hovered->IsSeparator) {
@@ -97,9 +93,8 @@ void DropOnDock(Dock& dock, const void* block, size_t size) {
         if (!named.empty()) LaunchItem(dock, *hovered, ArgumentsOf(named));
       }
     } else {
-      added = AddDroppedItems(dock, items);
+      AddDroppedItems(dock, items);
     }
-    if (added) LayoutSlots(dock, SlotMoves::Animate);
   }
   dock.Pointer.DropHighlight = false;
   dock.Pointer.DragOverItem = {};
@@ -122,18 +117,4 @@ unsigned long DragOverDock(Dock& dock, POINT p, unsigned long offered) {
                           offered);
 }
 
-void RunFileOperations(Dock& dock) {
-  std::vector<FileOperation> operations = std::exchange(dock.FileOperations, {});
-  for (const FileOperation& op : operations) {
-    // Each list ends with a second terminator.
-    const std::wstring from = op.Source + L'\0';
-    const std::wstring to = op.Destination + L'\0';
-    SHFILEOPSTRUCTW file{};
-    file.hwnd = dock.MainWindow();
-    file.wFunc = op.Func;
-    file.pFrom = from.c_str();
-    file.pTo = op.Func == FO_COPY ? to.c_str() : nullptr;
-    file.fFlags = static_cast<FILEOP_FLAGS>(op.Func == FO_DELETE ? FOF_ALLOWUNDO | FOF_NOCONFIRMATION : FOF_ALLOWUNDO);
-    SHFileOperationW(&file);
-  }
-}
+void RunFileOperations(Dock& dock) { dock.FileWork.Run(std::exchange(dock.FileOperations, {})); }

@@ -20,5 +20,5 @@ void DropOnDock(Dock& dock, const void* block, size_t size);
 // A shell drag at screen point p with the source offering `offered`: the effect the pointer
 // shows (and a drop would have). The hover and the drop gap follow the pointer.
 unsigned long DragOverDock(Dock& dock, POINT p, unsigned long offered);
-// Runs the file operations drops asked for.
+// Starts the file operations drops asked for, on a thread of their own.
 void RunFileOperations(Dock& dock);

@@ -66,9 +66,10 @@ std::vector<UniquePidl> IdListArrayItems(const void* data, size_t size) {
   return items;
 }
 
-std::vector<std::wstring> IdListArrayPaths(const void* data, size_t size) {
+std::vector<std::wstring> PathsOf(const std::vector<UniquePidl>& items) {
   std::vector<std::wstring> paths;
-  for (const UniquePidl& item : IdListArrayItems(data, size)) paths.push_back(item ? ParsingName(item.get()) : std::wstring());
+  paths.reserve(items.size());
+  for (const UniquePidl& item : items) paths.push_back(item ? ParsingName(item.get()) : std::wstring());
   return paths;
 }
 

@@ -16,9 +16,13 @@ bool ValidIdListArray(const void* block, size_t size);
 // The array's children as whole item lists (the parent's list combined with each child's; an
 // empty owner where the shell could not combine them); nothing for a block that is not valid.
 std::vector<UniquePidl> IdListArrayItems(const void* block, size_t size);
-// The parsing names of the array's children (each the parent's item list combined with the
-// child's; an empty name where the shell gives none); nothing for a block that is not valid.
-std::vector<std::wstring> IdListArrayPaths(const void* block, size_t size);
+// The parsing names of whole item lists, one for each (an empty name where the shell gives none,
+// or for an empty owner).
+std::vector<std::wstring> PathsOf(const std::vector<UniquePidl>& items);
+// The parsing names of the array's children; nothing for a block that is not valid.
+inline std::vector<std::wstring> IdListArrayPaths(const void* block, size_t size) {
+  return PathsOf(IdListArrayItems(block, size));
+}
 
 // The effect a drag over the dock answers with, from the effects the source offers: nothing for
 // data the dock does not take or where the drop would be refused (an item that refuses, the

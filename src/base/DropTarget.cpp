@@ -12,7 +12,17 @@
 #include <utility>
 #include <vector>
 
-CDropTarget::CDropTarget(HWND target, CLIPFORMAT format) : target_(target), format_(format) {}
+namespace {
+LONG g_liveTargets = 0;
+}  // namespace
+
+CDropTarget::CDropTarget(HWND target, CLIPFORMAT format) : target_(target), format_(format) {
+  InterlockedIncrement(&g_liveTargets);
+}
+
+CDropTarget::~CDropTarget() { InterlockedDecrement(&g_liveTargets); }
+
+long CDropTarget::LiveCount() { return InterlockedCompareExchange(&g_liveTargets, 0, 0); }
 
 HRESULT CDropTarget::QueryInterface(REFIID riid, void** object) {
   if (!object) return E_POINTER;

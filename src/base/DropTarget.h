@@ -8,7 +8,9 @@
 class CDropTarget : public IDropTarget {
 public:
   CDropTarget(HWND target, CLIPFORMAT format);
-  virtual ~CDropTarget() = default;
+  virtual ~CDropTarget();
+  // Drop-target objects alive in the process.
+  static long LiveCount();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;

@@ -25,6 +25,8 @@ inline constexpr UINT WM_ZV_LIVECOUNT = WM_USER + 70;
 enum class LiveKind : WPARAM {
   Items, Windows, MemoryDCs, GdiObjects, Icons, Modules, Kernel, Globals, ItemLists, HostImages, DockletLibraries,
   FramesDrawn,
+  DropTargets,    // drop-target objects alive in the process
+  DropHighlight,  // 1 while a drag of data the dock takes is over it, else 0
 };
 // Posted to the main window when follow-ups were asked for outside its own messages (an item
 // window's message, a call from outside any message): they run once that has returned.

@@ -31,7 +31,10 @@ int InsertPosition(const Dock& dock, const DockItem& item, AddMode mode, const B
       if (const DockItem* hovered = Listed(dock, beside.Hovered)) return PositionBeside(dock, hovered, beside.After);
       bool after = false;
       const DockItem* nearest = NearestItem(dock, beside.Pointer, after);
-      return nearest ? PositionBeside(dock, nearest, after) : -1;
+      if (nearest) return PositionBeside(dock, nearest, after);
+      // A list of nothing but its end caps takes the item between them, wherever the pointer is.
+      const bool onlyCaps = std::all_of(dock.Items.begin(), dock.Items.end(), [](const auto& e) { return e->EndCap; });
+      return onlyCaps ? (count == 0 ? 0 : 1) : -1;
     }
     case AddFront:
       return count == 0 ? 0 : 1;

@@ -5,6 +5,7 @@
 #include "app/Dock.h"
 #include "app/DropCommands.h"
 #include "base/DropData.h"
+#include "base/DropTarget.h"
 #include "base/Names.h"
 #include "frame/Frame.h"
 #include "items/ItemList.h"
@@ -50,6 +51,9 @@ protected:
   // The pointer over the item (or, for none, over the dock beside its last item), then the drop
   // as the drop target hands it over.
   void DropOn(DockItem* item, const std::vector<BYTE>& block, bool over = true) {
+    DropOn(item, block.data(), block.size(), over);
+  }
+  void DropOn(DockItem* item, const BYTE* block, size_t size, bool over) {
     const DockItem* beside = item ? item : dock->Items[dock->Items.size() - 2].get();
     input.Pointer = POINT{static_cast<LONG>(beside->DisplayRect.left) + 2, static_cast<LONG>(beside->DisplayRect.top) + 2};
     dock->CaptureInput();
@@ -58,7 +62,7 @@ protected:
     dock->Pointer.MouseOver = over;
     dock->Pointer.DropHighlight = true;
     DropUnderWay drop;
-    SendMessageW(dock->MainWindow(), WM_ZV_DROP, reinterpret_cast<WPARAM>(block.data()), static_cast<LPARAM>(block.size()));
+    SendMessageW(dock->MainWindow(), WM_ZV_DROP, reinterpret_cast<WPARAM>(block), static_cast<LPARAM>(size));
   }
   std::vector<BYTE> Files(const std::vector<std::wstring>& names) const { return zvtest::IdListArray(files, names); }
 
@@ -131,24 +135,29 @@ TEST_F(DropOnDockTest, DropsThatTakeNothing) {
     AddItem(*dock, std::move(item), AddBack, Save::No);
     RunFollowUps(*dock);
   }
-  std::vector<BYTE> broken = Files({L"a.txt"});
-  broken.resize(broken.size() - 1);  // its last item list runs over the end
   struct Case {
-    const char* name;
+    std::string name;
     std::vector<BYTE> block;
+    size_t size;
     bool over;
     size_t added;
   };
-  const Case cases[] = {
-      {"the pointer away from a dock with items", Files({L"a.txt"}), false, 0},
-      {"a broken array", broken, true, 0},
-      {"an empty block", {}, true, 0},
-      {"on a separator: new items beside it", Files({L"c.txt"}), true, 1},
+  const std::vector<BYTE> two = Files({L"a.txt", L"b.txt"});
+  std::vector<Case> cases = {
+      {"the pointer away from a dock with items", Files({L"a.txt"}), 0, false, 0},
+      {"a size of zero", two, 0, true, 0},
+      {"on a separator: new items beside it", Files({L"c.txt"}), 0, true, 1},
   };
+  cases[0].size = cases[0].block.size();
+  cases[2].size = cases[2].block.size();
+  for (const zvtest::SpoiltArray& spoilt : zvtest::SpoiltArrays(two))
+    cases.push_back(Case{spoilt.name, spoilt.block, spoilt.size, true, 0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t before = dock->Items.size();
-    DropOn(c.added ? separator : nullptr, c.block, c.over);
+    // From memory that ends where the block ends: a read past it would fault.
+    const zvtest::GuardedBlock block(c.block, c.size);
+    DropOn(c.added ? separator : nullptr, block.data(), block.size(), c.over);
     EXPECT_EQ(dock->Items.size(), before + c.added);
     EXPECT_FALSE(dock->Pointer.DropHighlight) << "the highlight stays after the drop";
     if (c.added) {
@@ -156,6 +165,18 @@ TEST_F(DropOnDockTest, DropsThatTakeNothing) {
       EXPECT_EQ(dock->Items[static_cast<size_t>(at) + 1]->Command, files + L"\\c.txt") << "not beside the separator";
     }
   }
+}
+
+TEST_F(DropOnDockTest, ADockWithoutSavedItemsTakesADropWhereverThePointerIs) {
+  // The list keeps a separator once it runs down to one entry; its bare state, reached here
+  // through the list itself, takes a drop from anywhere.
+  std::vector<DockItem*> stored;
+  for (auto& item : dock->Items)
+    if (!item->Temporary) stored.push_back(item.get());
+  for (DockItem* item : stored) TakeItem(*dock, item).reset();
+  ASSERT_EQ(CountItems(*dock, Counting::Saved), 0);
+  DropOn(nullptr, Files({L"a.txt"}), false);
+  EXPECT_EQ(CountItems(*dock, Counting::Saved), 1);
 }
 
 TEST_F(DropOnDockTest, TheDragShowsWhatADropThereWouldDo) {
@@ -173,6 +194,48 @@ TEST_F(DropOnDockTest, TheDragShowsWhatADropThereWouldDo) {
   dock->Settings.LockIcons = true;
   EXPECT_EQ(over(away), static_cast<DWORD>(DROPEFFECT_NONE)) << "LockIcons: the background takes nothing";
   EXPECT_EQ(over(onItem), static_cast<DWORD>(DROPEFFECT_COPY)) << "LockIcons: the icons still take drops";
+}
+
+// The drop targets: the main window's is the dock's one, whatever comes and goes in the row, and a
+// dock that ends leaves none registered (a registered target is held by the system, so a count
+// back at its start means every one was revoked).
+TEST(DropTargets, TwoHundredItemsComeAndGoAndTheCountStaysAndAnEndedDockLeavesNone) {
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  CreateDirectoryW((folder.path + L"\\Docklets\\Plain").c_str(), nullptr);
+  const std::wstring docklet = L"Docklets\\Plain\\plain.dll";
+  CopyFileW(zvtest::FixtureExe(L"zv_docklet_plain.dll").c_str(), (folder.path + L"\\" + docklet).c_str(), FALSE);
+  const long before = CDropTarget::LiveCount();
+  HWND main = nullptr;
+  {
+    Dock dock(zvtest::QuietOptions(sandbox));
+    RunFollowUps(dock);
+    main = dock.MainWindow();
+    ASSERT_NE(main, nullptr);
+    const long running = CDropTarget::LiveCount();
+    EXPECT_EQ(running, before + 1) << "the main window's";
+    const int stored = CountItems(dock, Counting::Saved);
+    std::vector<DockItem*> added;
+    for (int i = 0; i < 200; ++i) {
+      std::unique_ptr<DockItem> item =
+          i % 4 == 0 ? CreateSpecialItem(dock, {.DockletFile = docklet})
+                     : std::make_unique<DockItem>(dock, ItemFields{.Image = L"Icons\\My Computer.png",
+                                                                   .Title = L"Item " + std::to_wstring(i),
+                                                                   .Command = L"C:\\windows\\notepad.exe"});
+      added.push_back(item.get());
+      AddItem(dock, std::move(item), AddBack, Save::No);
+    }
+    RunFollowUps(dock);
+    EXPECT_EQ(CountItems(dock, Counting::Saved), stored + 200);
+    EXPECT_EQ(CDropTarget::LiveCount(), running);
+    for (DockItem* item : added) UnlinkItem(dock, item).reset();
+    RunFollowUps(dock);
+    zvtest::PumpMessages(100);
+    EXPECT_EQ(CDropTarget::LiveCount(), running);
+  }
+  zvtest::PumpMessages(100);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(CDropTarget::LiveCount(), before) << "a drop target is still registered";
 }
 
 }  // namespace

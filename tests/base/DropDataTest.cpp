@@ -15,13 +15,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-void PutUint32(std::vector<BYTE>& data, size_t at, uint32_t value) { std::memcpy(data.data() + at, &value, sizeof value); }
 
 TEST(DropData, AWholeArrayGivesItsPathsAndABrokenOneNothing) {
   const std::wstring folder = zvtest::TempDir() + L"\\zv_drop_data";
@@ -33,38 +30,13 @@ TEST(DropData, AWholeArrayGivesItsPathsAndABrokenOneNothing) {
   EXPECT_EQ(paths[0], folder + L"\\one.txt");
   EXPECT_EQ(paths[1], folder + L"\\two.txt");
 
-  struct Case {
-    const char* name;
-    std::function<void(std::vector<BYTE>&)> spoil;
-    size_t size;  // 0: the block's own size
-  };
-  const size_t header = sizeof(uint32_t) * 4;  // count and three offsets
-  const Case cases[] = {
-      {"a count beyond the block", [](std::vector<BYTE>& d) { PutUint32(d, 0, 1000000); }, 0},
-      {"an offset past its end", [](std::vector<BYTE>& d) { PutUint32(d, 8, static_cast<uint32_t>(d.size() + 4)); }, 0},
-      {"an offset at its very end", [](std::vector<BYTE>& d) { PutUint32(d, 12, static_cast<uint32_t>(d.size())); }, 0},
-      {"an item list running over the end", [](std::vector<BYTE>& d) { d.resize(d.size() - 1); }, 0},
-      {"an entry of length 1, which never ends", [&](std::vector<BYTE>& d) { d[header] = 1; d[header + 1] = 0; }, 0},
-      {"zero children", [](std::vector<BYTE>& d) { PutUint32(d, 0, 0); }, 0},
-      {"a block cut inside its offsets", [](std::vector<BYTE>&) {}, 10},
-      {"an empty block", [](std::vector<BYTE>& d) { d.clear(); }, 0},
-  };
-  for (const Case& c : cases) {
+  for (const zvtest::SpoiltArray& c : zvtest::SpoiltArrays(whole)) {
     SCOPED_TRACE(c.name);
-    std::vector<BYTE> spoilt = whole;
-    c.spoil(spoilt);
     // Read from memory that ends where the block ends, so a read past it would be caught.
-    const size_t size = c.size ? c.size : spoilt.size();
-    const size_t pageSize = 4096, pages = (size + pageSize - 1) / pageSize + 1;
-    BYTE* region = static_cast<BYTE*>(VirtualAlloc(nullptr, pages * pageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    ASSERT_NE(region, nullptr);
-    DWORD old = 0;
-    VirtualProtect(region + (pages - 1) * pageSize, pageSize, PAGE_NOACCESS, &old);
-    BYTE* block = region + (pages - 1) * pageSize - size;
-    if (size) std::memcpy(block, spoilt.data(), size);
-    EXPECT_FALSE(ValidIdListArray(block, size));
-    EXPECT_TRUE(IdListArrayPaths(block, size).empty());
-    VirtualFree(region, 0, MEM_RELEASE);
+    const zvtest::GuardedBlock block(c.block, c.size);
+    ASSERT_NE(block.data(), nullptr);
+    EXPECT_FALSE(ValidIdListArray(block.data(), block.size()));
+    EXPECT_TRUE(IdListArrayPaths(block.data(), block.size()).empty());
   }
   EXPECT_TRUE(IdListArrayPaths(nullptr, 100).empty());
   EXPECT_TRUE(IdListArrayPaths(whole.data(), 0).empty()) << "a size of zero";
