@@ -18,14 +18,11 @@
 
 namespace {
 
-constexpr const wchar_t* kMappingName = L"ZvClockProgramTime";
+using zvtest::Centre;
+using zvtest::MoveTo;
+using zvtest::Xdo;
 
-void Xdo(const std::wstring& arguments) {
-  zvtest::ChildProcess xdo(L"/usr/bin/xdotool", arguments, L"");
-  xdo.WaitPumping(5000);
-}
-void MoveTo(POINT p) { Xdo(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y)); }
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+constexpr const wchar_t* kMappingName = L"ZvClockProgramTime";
 
 long long LocalSeconds(int hour, int minute, int second) {
   std::tm t{};

@@ -18,14 +18,11 @@
 
 namespace {
 
-constexpr UINT kRunServices = WM_APP + 0x41;  // the full fixture's battery of service calls
+using zvtest::Centre;
+using zvtest::MoveTo;
+using zvtest::Xdo;
 
-void Xdo(const std::wstring& arguments) {
-  zvtest::ChildProcess xdo(L"/usr/bin/xdotool", arguments, L"");
-  xdo.WaitPumping(5000);
-}
-void MoveTo(POINT p) { Xdo(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y)); }
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+constexpr UINT kRunServices = WM_APP + 0x41;  // the full fixture's battery of service calls
 
 // "name=value" lines of a results file; empty when there is none.
 std::map<std::string, std::string> ReadResults(const std::wstring& path) {

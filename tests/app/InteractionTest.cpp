@@ -24,24 +24,19 @@
 
 namespace {
 
+using zvtest::Centre;
+using zvtest::MoveTo;
+using zvtest::Xdo;
+
 // The screen's bare root window: no Wine window lies there, so no hooked program hears the
 // pointer arrive.
 constexpr POINT kBare{800, 600};
-
-void Xdo(const std::wstring& arguments) {
-  zvtest::ChildProcess xdo(L"/usr/bin/xdotool", arguments, L"");
-  xdo.WaitPumping(5000);
-}
-
-void MoveTo(POINT p) { Xdo(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y)); }
 
 RECT RectOf(HWND w) {
   RECT r{};
   GetWindowRect(w, &r);
   return r;
 }
-
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 class Interaction : public ::testing::Test {
 protected:

@@ -140,6 +140,13 @@ std::wstring DialogText(HWND dialog) {
   return text;
 }
 
+void Xdo(const std::wstring& arguments) {
+  ChildProcess xdo(L"/usr/bin/xdotool", arguments, L"");
+  xdo.WaitPumping(5000);
+}
+
+void MoveTo(POINT p) { Xdo(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y)); }
+
 std::wstring TempDir() {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);

@@ -44,6 +44,11 @@ HWND WaitForWindow(DWORD pid, const wchar_t* cls, int ms, const wchar_t* title =
 // The text of all static controls of a dialog, joined by newlines.
 std::wstring DialogText(HWND dialog);
 std::wstring TempDir();
+// Real X input through xdotool with these arguments, waited for (pumping this thread's messages).
+void Xdo(const std::wstring& arguments);
+// The X pointer to `p` (screen pixels).
+void MoveTo(POINT p);
+inline POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 // Starts the program folder's Zelvane.exe (with %TEMP% as its current folder, so it must find
 // its folder itself) and waits for its main window; null process or window on failure.
 std::unique_ptr<ChildProcess> StartZelvane(const std::wstring& programFolder, HWND& main);
