@@ -1,7 +1,8 @@
 #!/bin/bash
 # Renders the stock pictures from their SVG sources in assets/art/ to the PNGs the program
-# folder ships (assets/Defaults, assets/Icons, assets/Docklets), the program icon
-# src/resources/Zelvane.ico and the screenshot wallpaper assets/art/wallpaper.png.
+# folder ships (assets/Defaults, assets/Icons, assets/Docklets, and the settings dialog's page
+# pictures in assets/Data), the program icon src/resources/Zelvane.ico and the screenshot
+# wallpaper assets/art/wallpaper.png.
 #
 # Usage:  bash scripts/render-art.sh
 # Needs:  rsvg-convert (Debian package librsvg2-bin) and ImageMagick's convert; missing ones are
@@ -58,6 +59,15 @@ png recycle-bin.svg 256 256 "$I/Recycle Bin.png"
 png recycle-bin-full.svg 256 256 "$I/Recycle Bin (full).png"
 png quit.svg 256 256 "$I/Quit.png"
 png clock-face.svg 256 256 "$I/Clock.png"
+
+# The pictures of the settings dialog's pages, which the dialog shows at 32 x 32 in its page list.
+D2="$ROOT/assets/Data"
+png page-general.svg 128 128 "$D2/General.png"
+png page-icons.svg 128 128 "$D2/Icons.png"
+png page-position.svg 128 128 "$D2/Position.png"
+png page-style.svg 128 128 "$D2/Style.png"
+png page-behavior.svg 128 128 "$D2/Behavior.png"
+png page-about.svg 128 128 "$D2/About.png"
 
 # The clock docklet's hands, each pointing at twelve on a 128 px tall picture of even width: the
 # docklet draws a hand at its natural size on its 128 x 128 box, top edge at the box top, centred
