@@ -98,7 +98,7 @@ Run StartAndQuit(const BenchDockFolder& place, DockOptions options) {
   run.stats = dock->Stats;
   (void)place;
   const double q0 = NowMs();
-  QuitDock();
+  QuitDock(*dock);
   run.quitSave = NowMs() - q0;
   Drain();
   dock.reset();

@@ -168,11 +168,10 @@ void CancelPress(Dock& dock) {
   RequestFrame(dock, {});
 }
 
-void QuitDock() {
-  Dock* dock = g_Dock;
-  if (!dock || dock->Quitting) return;
-  dock->Quitting = true;
-  SaveSettings(*dock);
+void QuitDock(Dock& dock) {
+  if (dock.Quitting) return;
+  dock.Quitting = true;
+  SaveSettings(dock);
   PostQuitMessage(0);
 }
 
@@ -194,7 +193,7 @@ void RunFollowUps(Dock& dock) {
     AddItem(dock, CreateSpecialItem(dock, {.Separator = true}), AddBack, Save::Yes);
   SettleAddedItems(dock);
   if (std::exchange(pending.Save, false)) SaveSettings(dock);
-  if (std::exchange(pending.Quit, false)) QuitDock();
+  if (std::exchange(pending.Quit, false)) QuitDock(dock);
   if (!dock.SettingsLoading && !SkinFollowsRestSize(dock)) {
     ReloadSkin(dock);
     RequestFrame(dock, {.Force = true});

@@ -38,7 +38,7 @@ void PutBackDraggedItem(Dock& dock);
 // where it was, and nothing is clicked.
 void CancelPress(Dock& dock);
 // The one orderly way out: saves once and posts the quit message (exit code 0).
-void QuitDock();
+void QuitDock(Dock& dock);
 // A quit is on its way: the dock is quitting, or a quit command, a close or the quit message
 // waits in the queue (left there for the message loop).
 bool QuitWaiting(const Dock& dock);

@@ -160,7 +160,7 @@ struct Dock {
 
   // Configuration
   DockSettings Settings;
-  LanguageTable Language;
+  Translations Texts;  // the chosen language's texts, loaded when it is chosen
   SkinState Skin;
   bool SettingsLoading = false;
   bool LayoutSuspended = false;
@@ -217,6 +217,6 @@ private:
   void Teardown();
 };
 
-// The one dock of the process, for code that has none at hand (dialog procedures, QuitDock,
-// the services exported to docklets).
+// The one dock of the process, for code that has none at hand: the services exported to
+// docklets and the dialog procedures.
 extern Dock* g_Dock;

@@ -141,18 +141,18 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
   switch (message) {
     case WM_CLOSE:
       // The dock quits in its own order: the window is destroyed by the teardown, not here.
-      QuitDock();
+      QuitDock(dock);
       return 0;
     case WM_DESTROY:
     case WM_QUIT:
-      QuitDock();
+      QuitDock(dock);
       break;
     case WM_QUERYENDSESSION:
       // Another program may still cancel the log-off: save, and keep running until it ends.
       SaveSettings(dock);
       return TRUE;
     case WM_ENDSESSION:
-      if (wParam) QuitDock();
+      if (wParam) QuitDock(dock);
       return 0;
     case WM_MOUSEACTIVATE:
       // A click on the dock never takes the activation from the user's window (under Wine an
@@ -165,7 +165,7 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       OnDisplayChange(dock, window);
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == CMD_QUIT) QuitDock();
+      if (LOWORD(wParam) == CMD_QUIT) QuitDock(dock);
       break;
     case WM_TIMER:
       OnTimer(dock, window, wParam);

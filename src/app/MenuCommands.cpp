@@ -85,13 +85,13 @@ void CarryOut(Dock& dock, const MenuCommand& command, ItemRef clicked, bool hadI
       AddBesideMenuItem(dock, CreateSpecialItem(dock, {.Separator = true}));
       break;
     case MenuAction::AddSettingsItem:
-      AddBesideMenuItem(dock, MakeItem(dock, L"Icons\\Zelvane Options.png", Translate(L"DockSettings"), L"[Settings]"));
+      AddBesideMenuItem(dock, MakeItem(dock, L"Icons\\Zelvane Options.png", dock.Texts.Text(L"DockSettings"), L"[Settings]"));
       break;
     case MenuAction::AddRecycleBin:
       AddBesideMenuItem(dock, MakePlaceItem(dock, CSIDL_BITBUCKET, kBinImage, kFullBinImage));
       break;
     case MenuAction::AddQuitItem:
-      AddBesideMenuItem(dock, MakeItem(dock, L"Icons\\Quit.png", Translate(L"Quit"), L"[Quit]"));
+      AddBesideMenuItem(dock, MakeItem(dock, L"Icons\\Quit.png", dock.Texts.Text(L"Quit"), L"[Quit]"));
       break;
     case MenuAction::AddBlank:
       AddBesideMenuItem(dock, std::make_unique<DockItem>(dock, ItemFields{.Image = kUnknownIconPath}));
@@ -143,6 +143,7 @@ MenuFacts MenuFactsOf(const Dock& dock, const DockItem* item) {
   facts.Side = dock.Settings.Side;
   facts.Monitors = MonitorCount();
   facts.CurrentMonitor = dock.CurrentMonitor;
+  facts.Texts = &dock.Texts;
   return facts;
 }
 

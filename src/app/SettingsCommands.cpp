@@ -26,7 +26,7 @@ constexpr int kQuitLookEvery = 8;
 // Applies what the settings read hands over: the live setters, the language, the hot key.
 void ApplyRead(Dock& dock, const SettingDef& def, int value) {
   if (def.Rule == SettingRule::Language) {
-    SetLanguageId(dock.Language, static_cast<uint16_t>(value));
+    dock.Texts = Translations::Load(static_cast<uint16_t>(value));
     return;
   }
   if (def.Rule == SettingRule::HotKey) {
@@ -173,7 +173,7 @@ void BuildDefaultItems(Dock& dock) {
   // built so far and the complete set is stored when it is done.
   const bool loading = dock.SettingsLoading;
   dock.SettingsLoading = false;
-  for (auto& item : DefaultItemSet(dock)) AddItem(dock, std::move(item), AddBack, Save::Yes);
+  for (auto& item : DefaultItemSet(dock, dock.Texts)) AddItem(dock, std::move(item), AddBack, Save::Yes);
   dock.SettingsLoading = loading;
 }
 
@@ -191,7 +191,7 @@ void SaveSettings(Dock& dock, SettingsTarget target) {
     store.DeleteValue(kRunValue);
   store.SetKey(root, kSettingsKey);
   if (target == SettingsTarget::IniFile || SettingsFileExists()) store.SetIniFile(kSettingsIni);
-  WriteSettings(store, dock.Settings, dock.Skin.ThemeName, GetLanguageId(dock.Language));
+  WriteSettings(store, dock.Settings, dock.Skin.ThemeName, dock.Texts.Chosen());
   // A list read only in part (a quit came first) is not written over the stored one.
   if (!dock.PartialList && SaveItems(dock, store)) SaveDocklets(dock, SavedOrder(dock));
   // The teardown saves again after the quit's save: the same writes are not made twice.

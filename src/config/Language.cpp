@@ -1,6 +1,7 @@
 #include "config/Language.h"
 
-#include "app/Dock.h"
+#include "base/Handles.h"
+#include "config/IniDocument.h"
 #include "config/IniFile.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@ namespace {
 void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
   for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
-}
-
-bool TakeLock(LanguageTable& table) {
-  if (!table.Lock) return false;
-  const DWORD r = WaitForSingleObject(table.Lock.get(), 1000);
-  return r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
 }
 
 std::wstring LanguageFile(uint16_t id) {
@@ -36,39 +31,53 @@ bool EndsWithIni(const std::wstring& name) {
   return name.size() > 4 && CompareStringOrdinal(name.c_str() + name.size() - 4, 4, L".ini", 4, TRUE) == CSTR_EQUAL;
 }
 
+std::wstring Folded(std::wstring key) {
+  if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  return key;
+}
+
+// The [Translation] section of the language's file, keys folded; values with a matching pair of
+// quotes around them lose the quotes, as the system's profile functions take them.
+std::map<std::wstring, std::wstring> ReadTable(uint16_t id) {
+  std::map<std::wstring, std::wstring> table;
+  IniDocument doc;
+  if (!IniDocument::Load(LanguageFile(id), doc)) return table;
+  for (auto& [key, value] : doc.Values(kTranslationSection)) {
+    std::wstring text = value;
+    if (text.size() >= 2 && (text.front() == L'"' || text.front() == L'\'') && text.back() == text.front())
+      text = text.substr(1, text.size() - 2);
+    if (text.empty()) continue;
+    table.emplace(Folded(key), std::move(text));  // the first of a repeated key wins
+  }
+  return table;
+}
+
 }  // namespace
 
-void SetLanguageId(LanguageTable& table, uint16_t id) {
-  if (!TakeLock(table)) return;
-  table.LanguageId = id;
-  ReleaseMutex(table.Lock.get());
+Translations Translations::Load(uint16_t id) {
+  Translations t;
+  t.chosen_ = id;
+  const uint16_t resolved = id == 0 ? GetUserDefaultUILanguage() : id;
+  t.texts_ = ReadTable(resolved);
+  if (resolved != kFallbackLanguage) t.fallback_ = ReadTable(kFallbackLanguage);
+  return t;
 }
 
-uint16_t GetLanguageId(LanguageTable& table) {
-  if (!TakeLock(table)) return 0;
-  const uint16_t id = table.LanguageId;
-  ReleaseMutex(table.Lock.get());
-  return id;
-}
-
-std::wstring LookupTranslation(uint16_t id, const std::wstring& key) {
-  if (id == 0) id = GetUserDefaultUILanguage();
+std::wstring Translations::Text(const std::wstring& key) const {
+  const std::wstring folded = Folded(key);
   std::wstring text;
-  IniFile file;
-  if (file.Open(LanguageFile(id))) {
-    file.SetSection(kTranslationSection);
-    text = file.GetString(key, L"");
-  }
-  if (text.empty() && id != kFallbackLanguage) text = LookupTranslation(kFallbackLanguage, key);
-  if (text.empty()) text = key;
+  if (auto it = texts_.find(folded); it != texts_.end())
+    text = it->second;
+  else if (auto fb = fallback_.find(folded); fb != fallback_.end())
+    text = fb->second;
+  else
+    text = key;
   ReplaceAll(text, L"\\n", L"\n");
   ReplaceAll(text, L"<BR>", L"\n");
   return text;
 }
 
-std::wstring Translate(const std::wstring& key) {
-  return LookupTranslation(g_Dock ? GetLanguageId(g_Dock->Language) : 0, key);
-}
+std::wstring LookupTranslation(uint16_t id, const std::wstring& key) { return Translations::Load(id).Text(key); }
 
 LanguageChoices ListLanguages(uint16_t currentId) {
   std::vector<std::wstring> files;

@@ -1,10 +1,8 @@
-// The language table: the chosen language id behind its lock, and look-ups by English key in
-// "Languages\<id>.ini".
+// The language's texts, by English key, from "Languages\<id>.ini".
 #pragma once
 
-#include "base/Handles.h"
-
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,21 +10,31 @@ inline constexpr uint16_t kFallbackLanguage = 1033;  // US English
 inline constexpr const wchar_t* kLanguageFolder = L"Languages";
 inline constexpr const wchar_t* kTranslationSection = L"Translation";
 
-struct LanguageTable {
-  LanguageTable() : Lock(CreateMutexW(nullptr, FALSE, nullptr)) {}
-  UniqueHandle Lock;        // guards LanguageId
-  uint16_t LanguageId = 0;  // 0: the user's interface language, asked at every look-up
+// The texts of one language, read once from its file (and US English's, under it) when the
+// language is chosen, then handed to whatever shows text. An empty table gives every key as
+// its own text.
+class Translations {
+public:
+  Translations() = default;
+  // The language `id` (0: the user's interface language, resolved now).
+  static Translations Load(uint16_t id);
+  // The translation of key (compared without case), else its US English text, else the key
+  // itself; "\n" and "<BR>" become line feeds.
+  std::wstring Text(const std::wstring& key) const;
+  // The language chosen, as stored: 0 for the user's interface language.
+  uint16_t Chosen() const { return chosen_; }
+
+private:
+  // Keys folded to upper case, values as written (an empty value counts as missing).
+  using Table = std::map<std::wstring, std::wstring>;
+  uint16_t chosen_ = 0;
+  Table texts_;
+  Table fallback_;
 };
 
-// Both wait up to a second for the lock; a set that cannot get it changes nothing, a get that
-// cannot get it answers 0.
-void SetLanguageId(LanguageTable& table, uint16_t id);
-uint16_t GetLanguageId(LanguageTable& table);
-// The translation of key in language id (0: the user's interface language), else in US
-// English, else the key itself; "\n" and "<BR>" become line feeds.
+// The translation of key in language id, read from its file now (for single look-ups such as
+// the list of languages).
 std::wstring LookupTranslation(uint16_t id, const std::wstring& key);
-// The text for key in the dock's language; never empty for a non-empty key.
-std::wstring Translate(const std::wstring& key);
 
 // The languages the settings dialog offers: one entry per "Languages\*.ini" file, its
 // "ThisLanguage" text and the id its name gives (a name that is no number gives 0).

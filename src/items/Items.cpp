@@ -111,7 +111,7 @@ std::unique_ptr<DockItem> MakePlaceItem(Dock& dock, int csidl, const wchar_t* im
   return item;
 }
 
-std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock) {
+std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock, const Translations& texts) {
   std::vector<std::unique_ptr<DockItem>> set;
   auto place = [&](int csidl, const wchar_t* image, const wchar_t* image2 = nullptr) {
     if (auto item = MakePlaceItem(dock, csidl, image, image2)) set.push_back(std::move(item));
@@ -129,7 +129,7 @@ std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock) {
   set.push_back(CreateSpecialItem(dock, {.Separator = true}));
   link(L"Icons\\Internet Shortcut.png", L"Velmora Software", kHomePageUrl);
   link(L"Icons\\Shirt.png", L"Show Your Support", kShopPageUrl);
-  link(L"Icons\\Zelvane Options.png", Translate(L"DockSettings"), L"[Settings]");
+  link(L"Icons\\Zelvane Options.png", texts.Text(L"DockSettings"), L"[Settings]");
   place(CSIDL_BITBUCKET, kBinImage, kFullBinImage);
   return set;
 }

@@ -2,6 +2,7 @@
 // list written to storage.
 #pragma once
 
+#include "config/Language.h"
 #include "items/DockItem.h"
 
 #include <memory>
@@ -36,7 +37,7 @@ inline constexpr const wchar_t* kFullBinImage = L"Icons\\Recycle Bin (full).png"
 // when this system has no such place.
 std::unique_ptr<DockItem> MakePlaceItem(Dock& dock, int csidl, const wchar_t* image, const wchar_t* image2 = nullptr);
 // The default set in its order, for the places this system has.
-std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock);
+std::vector<std::unique_ptr<DockItem>> DefaultItemSet(Dock& dock, const Translations& texts);
 // Items that SaveItems writes: neither temporary nor window items.
 bool IsSavedItem(const DockItem& item);
 // The items SaveItems writes, in dock order; an item being dragged (out of the list) stands at

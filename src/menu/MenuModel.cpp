@@ -6,19 +6,30 @@
 
 namespace {
 
-MenuEntry Command(UINT id, const wchar_t* key, bool checked = false, bool grayed = false) {
-  return MenuEntry{.Id = id, .Text = Translate(key), .Grayed = grayed, .Checked = checked};
-}
 MenuEntry Line() { return MenuEntry{.Separator = true}; }
-MenuEntry Submenu(const wchar_t* key, std::vector<MenuEntry> entries) {
-  return MenuEntry{.Text = Translate(key), .Submenu = std::move(entries)};
-}
+
+// Makes entries in the menu's language.
+class Entries {
+public:
+  explicit Entries(const Translations* texts) : texts_(texts) {}
+  std::wstring Text(const wchar_t* key) const { return texts_ ? texts_->Text(key) : std::wstring(key); }
+  MenuEntry Command(UINT id, const wchar_t* key, bool checked = false, bool grayed = false) const {
+    return MenuEntry{.Id = id, .Text = Text(key), .Grayed = grayed, .Checked = checked};
+  }
+  MenuEntry Submenu(const wchar_t* key, std::vector<MenuEntry> entries) const {
+    return MenuEntry{.Text = Text(key), .Submenu = std::move(entries)};
+  }
+
+private:
+  const Translations* texts_;
+};
 
 std::vector<MenuEntry> AddItemEntries(const MenuFacts& facts) {
-  std::vector<MenuEntry> add{Command(IdItemFile, L"ItemFile"),          Command(IdItemPath, L"ItemPath"),
-                             Command(IdItemBlank, L"ItemBlank"),        Line(),
-                             Command(IdItemSeparator, L"ItemSeparator"), Command(IdItemRecycleBin, L"ItemRecycleBin"),
-                             Command(IdItemDockSettings, L"ItemDockSettings"), Command(IdItemQuit, L"Quit")};
+  const Entries e(facts.Texts);
+  std::vector<MenuEntry> add{e.Command(IdItemFile, L"ItemFile"),          e.Command(IdItemPath, L"ItemPath"),
+                             e.Command(IdItemBlank, L"ItemBlank"),        Line(),
+                             e.Command(IdItemSeparator, L"ItemSeparator"), e.Command(IdItemRecycleBin, L"ItemRecycleBin"),
+                             e.Command(IdItemDockSettings, L"ItemDockSettings"), e.Command(IdItemQuit, L"Quit")};
   const int docklets = std::min(static_cast<int>(facts.Docklets.size()), kMaxDockletsListed);
   if (docklets > 0) add.push_back(Line());
   for (int n = 0; n < docklets; ++n)
@@ -27,11 +38,12 @@ std::vector<MenuEntry> AddItemEntries(const MenuFacts& facts) {
 }
 
 std::vector<MenuEntry> MonitorEntries(const MenuFacts& facts) {
+  const Entries e(facts.Texts);
   std::vector<MenuEntry> monitors;
   const int count = std::min(facts.Monitors, kMaxMonitorsListed);
   for (int index = -1; index < count; ++index) {
     monitors.push_back(MenuEntry{.Id = IdMonitorFirst + static_cast<UINT>(index),
-                                 .Text = Translate(L"MonitorList") + L" " +
+                                 .Text = e.Text(L"MonitorList") + L" " +
                                          (index < 0 ? std::wstring(L"*") : std::to_wstring(index + 1)),
                                  .Checked = index == facts.CurrentMonitor});
   }
@@ -41,30 +53,31 @@ std::vector<MenuEntry> MonitorEntries(const MenuFacts& facts) {
 }  // namespace
 
 MenuModel DecideMenu(const MenuFacts& facts) {
+  const Entries e(facts.Texts);
   MenuModel model;
   std::vector<MenuEntry>& main = model.Main;
   if (facts.Target == MenuTarget::Window) {
     model.Item = ItemMenu::Window;
-    model.ItemEntries = {Command(IdOpenWindow, L"OpenWindow"), Command(IdCloseOrDelete, L"CloseWindow")};
+    model.ItemEntries = {e.Command(IdOpenWindow, L"OpenWindow"), e.Command(IdCloseOrDelete, L"CloseWindow")};
   } else if (facts.Target == MenuTarget::Ordinary) {
     if (facts.UseContext) model.Item = ItemMenu::Shell;
-    main.push_back(Command(IdIconSettings, L"IconSettings"));
-    main.push_back(Command(IdCloseOrDelete, L"DeleteItem", false, facts.LockIcons));
+    main.push_back(e.Command(IdIconSettings, L"IconSettings"));
+    main.push_back(e.Command(IdCloseOrDelete, L"DeleteItem", false, facts.LockIcons));
   } else if (facts.Target == MenuTarget::Separator) {
-    main.push_back(Command(IdCloseOrDelete, L"DeleteItem", false, facts.LockIcons));
+    main.push_back(e.Command(IdCloseOrDelete, L"DeleteItem", false, facts.LockIcons));
   }
-  main.push_back(Submenu(L"AddItem", AddItemEntries(facts)));
+  main.push_back(e.Submenu(L"AddItem", AddItemEntries(facts)));
   main.push_back(Line());
-  main.push_back(Command(IdDockSettings, L"DockSettings"));
-  if (facts.Monitors > 1) main.push_back(Submenu(L"Monitor", MonitorEntries(facts)));
-  main.push_back(Submenu(L"Side", {Command(IdSideTop, L"SideTop", facts.Side == 0),
-                                   Command(IdSideBottom, L"SideBottom", facts.Side == 1), Line(),
-                                   Command(IdSideLeft, L"SideLeft", facts.Side == 2),
-                                   Command(IdSideRight, L"SideRight", facts.Side == 3)}));
-  main.push_back(Command(IdAutoHide, L"AutoHide", facts.AutoHide));
-  main.push_back(Command(IdLockIcons, L"LockIcons", facts.LockIcons));
+  main.push_back(e.Command(IdDockSettings, L"DockSettings"));
+  if (facts.Monitors > 1) main.push_back(e.Submenu(L"Monitor", MonitorEntries(facts)));
+  main.push_back(e.Submenu(L"Side", {e.Command(IdSideTop, L"SideTop", facts.Side == 0),
+                                   e.Command(IdSideBottom, L"SideBottom", facts.Side == 1), Line(),
+                                   e.Command(IdSideLeft, L"SideLeft", facts.Side == 2),
+                                   e.Command(IdSideRight, L"SideRight", facts.Side == 3)}));
+  main.push_back(e.Command(IdAutoHide, L"AutoHide", facts.AutoHide));
+  main.push_back(e.Command(IdLockIcons, L"LockIcons", facts.LockIcons));
   main.push_back(Line());
-  main.push_back(Command(IdQuit, L"Quit"));
+  main.push_back(e.Command(IdQuit, L"Quit"));
   return model;
 }
 

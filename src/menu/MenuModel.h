@@ -3,6 +3,8 @@
 // ContextMenu.h's; carrying out a command is the command layer's.
 #pragma once
 
+#include "config/Language.h"
+
 #include <windows.h>
 
 #include <string>
@@ -61,6 +63,7 @@ struct MenuFacts {
   int Monitors = 1;
   int CurrentMonitor = 0;
   std::vector<std::wstring> Docklets;  // the names the docklet libraries gave, in folder order
+  const Translations* Texts = nullptr;  // the entries' texts; none: each entry shows its key
 };
 
 // Where the menu shown starts: the dock's own menu, the shell's verbs of the item (when the shell

@@ -128,9 +128,9 @@ TEST(DockLifetime, QuitDockIsIdempotent) {
   zvtest::RegistrySandbox sandbox;
   Dock dock(zvtest::QuietOptions(sandbox));
   EXPECT_FALSE(dock.Quitting);
-  QuitDock();
+  QuitDock(dock);
   EXPECT_TRUE(dock.Quitting);
-  QuitDock();
+  QuitDock(dock);
   // One quit message, carrying exit code 0.
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

@@ -92,7 +92,7 @@ TEST_F(DockDrag, AQuitInTheMiddleOfADragKeepsTheIconInTheStoredList) {
   ASSERT_TRUE(dock->Drag.Dragging);
   ASSERT_EQ(dock->Held.Dragged.get(), &dragged);
 
-  QuitDock();
+  QuitDock(*dock);
   EXPECT_EQ(StoredTitles(), before) << "saved at its place while out of the list";
   dock.reset();  // the teardown puts it back and saves again
   EXPECT_EQ(StoredTitles(), before);

@@ -116,8 +116,8 @@ TEST_F(MenuCommands, EachAddCommandPutsItsItemBesideTheRightClickedIconAndSaves)
   };
   const Case cases[] = {
       {IdItemSeparator, L"", L"", L"", true},
-      {IdItemDockSettings, L"Icons\\Zelvane Options.png", Translate(L"DockSettings"), L"[Settings]", false},
-      {IdItemQuit, L"Icons\\Quit.png", Translate(L"Quit"), L"[Quit]", false},
+      {IdItemDockSettings, L"Icons\\Zelvane Options.png", dock.Texts.Text(L"DockSettings"), L"[Settings]", false},
+      {IdItemQuit, L"Icons\\Quit.png", dock.Texts.Text(L"Quit"), L"[Quit]", false},
       {IdItemBlank, kUnknownIconPath, L"", L"", false},
       {IdItemFile, L"", L"", file, false},
       {IdItemPath, L"", L"", folderPath, false},
@@ -198,7 +198,7 @@ TEST_F(MenuCommands, TheShownMenuFollowsTheItemAndTheDocksState) {
   RightClick(Entry(1), 0);
   ASSERT_NE(FindShown(shown, IdCloseOrDelete), nullptr);
   EXPECT_TRUE(FindShown(shown, IdCloseOrDelete)->Grayed) << "locked icons are not deleted";
-  EXPECT_EQ(FindShown(shown, IdCloseOrDelete)->Text, Translate(L"DeleteItem"));
+  EXPECT_EQ(FindShown(shown, IdCloseOrDelete)->Text, dock.Texts.Text(L"DeleteItem"));
 
   // A document that asks for the shell's menu: the shell's verbs first, then the dock's menu as
   // the submenu "Zelvane".

@@ -381,7 +381,7 @@ TEST_F(MinimizeToDock, GivenBackByClickAndMenuDroppedWhenRestoredOutsideOrDestro
   dock->Pointer.HoveredItem = ItemRef::To(ItemOf(windows[1]));
   ShowContextMenu(*dock);
   RunFollowUps(*dock);
-  EXPECT_EQ(shownMenu, (std::vector<std::wstring>{Translate(L"OpenWindow"), Translate(L"CloseWindow")}));
+  EXPECT_EQ(shownMenu, (std::vector<std::wstring>{dock->Texts.Text(L"OpenWindow"), dock->Texts.Text(L"CloseWindow")}));
   EXPECT_TRUE(zvtest::WaitFor([&] { return !IsIconic(windows[1]) && !ItemOf(windows[1]); }, 5000));
 
   // Restored from outside: the item goes at once, without a flight or a poof.

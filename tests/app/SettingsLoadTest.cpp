@@ -61,7 +61,7 @@ TEST_F(SettingsLoad, AFirstStartStoresEverySettingAndTheDefaultItems) {
   EXPECT_EQ(tail[0], kHomePageUrl);
   EXPECT_EQ(tail[1], kShopPageUrl);
   EXPECT_EQ(tail[2], L"[Settings]");
-  EXPECT_EQ(items[separator - items.begin() + 3]->Title, Translate(L"DockSettings"));
+  EXPECT_EQ(items[separator - items.begin() + 3]->Title, dock->Texts.Text(L"DockSettings"));
   if (tail.size() == 4) {
     EXPECT_TRUE(items.back()->RecycleBin);
     EXPECT_EQ(zvtest::RegText(icons, std::to_wstring(items.size() - 1) + L"-Command"), L"[RecycleBin]");
@@ -115,7 +115,7 @@ TEST_F(SettingsLoad, DefaultsKeepTheLanguageAndTheItems) {
   ASSERT_TRUE(LoadSettings(*dock, {.UseDefaults = true, .KeepItems = true}));
   EXPECT_EQ(dock->Settings.IconMin, 48);
   EXPECT_EQ(dock->Skin.ThemeName, L"Glassline");
-  EXPECT_EQ(GetLanguageId(dock->Language), 1031);
+  EXPECT_EQ(dock->Texts.Chosen(), 1031);
   EXPECT_EQ(dock->Items.size(), items);
   EXPECT_EQ(Stored(L"LoadError"), L"0");
 }

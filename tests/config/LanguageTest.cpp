@@ -64,16 +64,25 @@ TEST_F(LanguageFiles, TheListNamesEveryFileAndSelectsTheFirstMatch) {
 TEST(Language_NoFolder, EveryTextIsItsKeyAndTheListIsEmpty) {
   zvtest::ProgramFolder folder(false);
   EXPECT_EQ(LookupTranslation(0, L"DockSettings"), L"DockSettings");
-  EXPECT_EQ(Translate(L"AddItem"), L"AddItem");
+  EXPECT_EQ(Translations::Load(0).Text(L"AddItem"), L"AddItem");
+  EXPECT_EQ(Translations().Text(L"AddItem"), L"AddItem");
   const LanguageChoices choices = ListLanguages(1033);
   EXPECT_TRUE(choices.Entries.empty());
   EXPECT_EQ(choices.Selected, -1);
 }
 
-TEST(Language_Table, TheIdIsKeptBehindItsLock) {
-  LanguageTable table;
-  SetLanguageId(table, 1036);
-  EXPECT_EQ(GetLanguageId(table), 1036);
+// The table is read once: a file changed afterwards changes nothing until the language is
+// chosen again, and the choice is kept as made (0 stays 0).
+TEST_F(LanguageFiles, ATableIsReadOnceWhenTheLanguageIsChosen) {
+  Write(L"1033.ini", L"Quit=Quit\r\nQuoted=\"Spaced out \"\r\n");
+  Write(L"1036.ini", L"Quit=Quitter\r\n");
+  const Translations french = Translations::Load(1036);
+  Write(L"1036.ini", L"Quit=Fermer\r\n");
+  EXPECT_EQ(french.Text(L"Quit"), L"Quitter");
+  EXPECT_EQ(french.Text(L"QUOTED"), L"Spaced out ") << "the quotes go, as the profile functions take them";
+  EXPECT_EQ(french.Chosen(), 1036);
+  EXPECT_EQ(Translations::Load(1036).Text(L"Quit"), L"Fermer");
+  EXPECT_EQ(Translations::Load(0).Chosen(), 0);
 }
 
 // Every shipped language file: UTF-16LE with a BOM, CR LF lines, and a non-empty text for

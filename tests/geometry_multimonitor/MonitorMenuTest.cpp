@@ -45,7 +45,7 @@ TEST(MonitorMenu, ListsBothMonitorsChecksTheCurrentOneAndMovesTheDock) {
   UINT answer = 0;
   DockOptions options = zvtest::QuietOptions(sandbox);
   options.TrackMenu = [&](HMENU menu, POINT) {
-    monitors = Submenu(menu, Translate(L"Monitor"));
+    monitors = Submenu(menu, LookupTranslation(0, L"Monitor"));
     return answer;
   };
   Dock dock(options);
@@ -53,7 +53,7 @@ TEST(MonitorMenu, ListsBothMonitorsChecksTheCurrentOneAndMovesTheDock) {
 
   answer = IdMonitorFirst + 1;
   ShowContextMenu(dock);
-  const std::wstring list = Translate(L"MonitorList") + L" ";
+  const std::wstring list = dock.Texts.Text(L"MonitorList") + L" ";
   ASSERT_EQ(monitors.size(), 3u);
   EXPECT_EQ(monitors[0].text, list + L"*");
   EXPECT_EQ(monitors[1].text, list + L"1");

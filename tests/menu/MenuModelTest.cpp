@@ -26,7 +26,7 @@ const MenuEntry* Find(const std::vector<MenuEntry>& entries, UINT id) {
 
 const MenuEntry* SubmenuOf(const std::vector<MenuEntry>& entries, const wchar_t* key) {
   for (const MenuEntry& e : entries)
-    if (e.IsSubmenu() && e.Text == Translate(key)) return &e;
+    if (e.IsSubmenu() && e.Text == key) return &e;
   return nullptr;
 }
 
@@ -59,9 +59,9 @@ TEST(MenuModel, EntriesInTheirOrderForEachKindOfItem) {
     EXPECT_EQ(Ids(model.ItemEntries), c.itemEntries) << c.name;
   }
   const MenuModel window = DecideMenu({.Target = MenuTarget::Window});
-  EXPECT_EQ(window.ItemEntries[1].Text, Translate(L"CloseWindow"));
+  EXPECT_EQ(window.ItemEntries[1].Text, L"CloseWindow");
   const MenuModel program = DecideMenu({.Target = MenuTarget::Ordinary});
-  EXPECT_EQ(Find(program.Main, IdCloseOrDelete)->Text, Translate(L"DeleteItem"));
+  EXPECT_EQ(Find(program.Main, IdCloseOrDelete)->Text, L"DeleteItem");
   // The item menu ends with the dock's menu as the submenu "Zelvane".
   const std::vector<MenuEntry> tail = DockSubmenuTail(window.Main);
   ASSERT_EQ(tail.size(), 2u);
@@ -100,7 +100,7 @@ TEST(MenuModel, ChecksGraysAndTheMonitorList) {
     std::vector<std::wstring> texts;
     UINT checked;
   };
-  const std::wstring list = Translate(L"MonitorList") + L" ";
+  const std::wstring list = std::wstring(L"MonitorList ");
   const Case cases[] = {
       {1, 0, {}, 0},
       {2, 1, {list + L"*", list + L"1", list + L"2"}, IdMonitorFirst + 1},
