@@ -7,6 +7,7 @@
 #include "appearance/ImageLoader.h"
 #include "base/Names.h"
 #include "frame/Frame.h"
+#include "launch/Launch.h"
 #include "windows/WindowItems.h"
 
 #include <shlobj.h>
@@ -79,6 +80,15 @@ void Dock::Start() {
   if (Title) SetWindowLongPtrW(Title.get(), GWL_STYLE, WS_CHILD);  // shown with its first label
   // 6.
   PoofImage = LoadDockImage(kPoofPath);
+  // The dialogs' way to the command layer.
+  DialogCommands.Save = [](Dock& dock, bool iniFile) {
+    SaveSettings(dock, iniFile ? SettingsTarget::IniFile : SettingsTarget::Usual);
+  };
+  DialogCommands.Load = [](Dock& dock, bool useDefaults) { LoadSettings(dock, {.UseDefaults = useDefaults, .KeepItems = true}); };
+  DialogCommands.Quit = [](Dock& dock) { QuitDock(dock); };
+  DialogCommands.OpenPage = [](Dock&, const std::wstring& address, HWND owner) {
+    StartLaunch(LaunchRequest{.Owner = owner, .File = address, .Show = SW_SHOWNORMAL});
+  };
   // 7.
   LoadSettings(*this, {});
   // 8. The hook library (tests that must not hook the desktop pass an empty name).

@@ -17,6 +17,7 @@
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "config/Storage.h"
+#include "dialogs/SettingsDialog.h"
 #include "effects/EffectsState.h"
 #include "geometry/LayoutState.h"
 #include "items/ItemList.h"
@@ -132,6 +133,7 @@ struct Dock {
   UniqueWindow Blank;
   UniqueWindow Title;
   HWND DialogWindow = nullptr;  // the open settings or icon settings dialog (borrowed)
+  DialogCommands DialogCommands;  // what the dialogs ask of the command layer
   DropTargetRegistration DropTarget;
   UniqueModule HookLibrary;
   UniqueHook MouseHook;

@@ -1,6 +1,4 @@
-// Stand-ins until the dialogs are built: nothing opens, and they say so.
+// A stand-in until the icon settings dialog is built: nothing opens, and it says so.
 #include "dialogs/Dialogs.h"
-
-bool OpenSettingsDialog(Dock&) { return false; }
 
 bool OpenIconSettings(Dock&, DockItem&) { return false; }

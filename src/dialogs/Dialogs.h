@@ -4,7 +4,9 @@
 struct Dock;
 struct DockItem;
 
-// Opens the settings dialog on its current page; false when it was not opened.
-bool OpenSettingsDialog(Dock& dock);
+// Opens the settings dialog modally, on `page` (1..6) or, for 0, on the page shown last, and
+// returns when it is closed: true when it closed by OK, Cancel, Quit or Defaults, false when it
+// could not open.
+bool OpenSettingsDialog(Dock& dock, int page = 0);
 // Opens the icon settings dialog for the item; false when it was not opened.
 bool OpenIconSettings(Dock& dock, DockItem& item);

@@ -1,0 +1,243 @@
+// The settings dialog on a real dock: it runs modally on the test's thread while a second
+// thread drives it with the messages its controls send, reads what it shows and closes it.
+#include "app/Commands.h"
+#include "app/Dock.h"
+#include "app/SettingsCommands.h"
+#include "base/Names.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/SettingsDialog.h"
+#include "support/ConfigSupport.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace settings_dialog;
+
+HWND FindDialog(DWORD thread) {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      thread,
+      [](HWND w, LPARAM out) {
+        wchar_t cls[16] = {};
+        GetClassNameW(w, cls, 16);
+        if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
+          *reinterpret_cast<HWND*>(out) = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::wstring Text(HWND dialog, int id) {
+  wchar_t text[512] = {};
+  GetDlgItemTextW(dialog, id, text, 512);
+  return text;
+}
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+  SettingsDialogTest() {
+    dock = std::make_unique<Dock>(zvtest::QuietOptions(sandbox));
+    RunFollowUps(*dock);
+  }
+  ~SettingsDialogTest() override { dock.reset(); }
+
+  // Opens the dialog on `page` and runs `steps` on a second thread once it shows; the dialog
+  // is cancelled after the steps if they left it open. The dialog's result.
+  int Run(const std::function<void(HWND)>& steps, int page = 0) {
+    const DWORD thread = GetCurrentThreadId();
+    std::thread driver([&] {
+      HWND dialog = nullptr;
+      for (int i = 0; i < 500 && !(dialog = FindDialog(thread)); ++i) Sleep(20);
+      if (!dialog) return;
+      steps(dialog);
+      if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    const bool opened = OpenSettingsDialog(*dock, page);
+    driver.join();
+    return opened ? 1 : 0;
+  }
+  static void Slide(HWND dialog, int id, int position) {
+    HWND slider = GetDlgItem(dialog, id);
+    SendMessageW(slider, TBM_SETPOS, TRUE, position);
+    SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
+  }
+  static void Choose(HWND dialog, int id, int index) {
+    HWND combo = GetDlgItem(dialog, id);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }
+  static void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+  static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+  static bool Shown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+  std::optional<std::wstring> Stored(const wchar_t* key) const {
+    return zvtest::RegText(sandbox.prefix + L"Software\\Zelvane", key);
+  }
+
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  std::unique_ptr<Dock> dock;
+};
+
+TEST_F(SettingsDialogTest, EverySliderStoresItsSettingShowsItsLabelAndOkKeepsIt) {
+  struct Case {
+    int id, position;
+    const wchar_t* label;
+    std::function<bool(const DockSettings&)> stored;
+  };
+  const Case cases[] = {
+      {1003, 7, L"(7)", [](const DockSettings& s) { return s.ZoomWidth == 7; }},
+      {1002, 300, L"(300ms)", [](const DockSettings& s) { return s.ZoomTicks == 300; }},
+      {1033, 500, L"(500ms)", [](const DockSettings& s) { return s.PopupDelay == 500; }},
+      {1012, 600, L"(600ms)", [](const DockSettings& s) { return s.AutoHideTicks == 600; }},
+      {1027, 1500, L"(1500ms)", [](const DockSettings& s) { return s.AutoHideDelay == 1500; }},
+      {1005, -40, L"(-40%)", [](const DockSettings& s) { return s.Offset == -40; }},
+      {1029, 0, L"(-15px)", [](const DockSettings& s) { return s.vOffset == -15; }},  // the left end
+      {1004, 70, L"(70%)", [](const DockSettings& s) { return s.ThemeOpacity == 70; }},
+      {1036, 80, L"(80%)", [](const DockSettings& s) { return s.IconOpacity == 80; }},
+      {1006, 30, L"(30%)", [](const DockSettings& s) { return s.FontOutlineOpacity == 30; }},
+      {1007, 60, L"(60%)", [](const DockSettings& s) { return s.FontShadowOpacity == 60; }},
+      {1001, 40, L"(40px)", [](const DockSettings& s) { return s.IconMax == s.IconMin + 40; }},
+  };
+  std::vector<std::wstring> labels;
+  std::vector<bool> stored;
+  Run([&](HWND dialog) {
+    for (const Case& c : cases) {
+      Slide(dialog, c.id, c.position);
+      labels.push_back(Text(dialog, FindSlider(c.id)->LabelId));
+      stored.push_back(c.stored(dock->Settings));
+    }
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(labels.size(), std::size(cases)) << "the dialog did not open";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].id);
+    EXPECT_EQ(labels[i], cases[i].label);
+    EXPECT_TRUE(stored[i]);
+    EXPECT_TRUE(cases[i].stored(dock->Settings)) << "not kept by OK";
+  }
+  EXPECT_EQ(Stored(L"Offset").value_or(L""), L"-40");
+  EXPECT_EQ(Stored(L"vOffset").value_or(L""), L"-15");
+}
+
+TEST_F(SettingsDialogTest, SizeFrom48To64KeepsTheZoomWidthAndTheSideMovesTheDockAtOnce) {
+  dock->Settings.IconMax = 112;
+  std::wstring zoomLabel;
+  float iconMax = 0;
+  int side = -1;
+  RECT placed{};
+  Run([&](HWND dialog) {
+    Slide(dialog, 1000, 64);
+    iconMax = dock->Settings.IconMax;
+    zoomLabel = Text(dialog, 1016);
+    Choose(dialog, kSide, SideLeft);
+    side = dock->Settings.Side;
+    // The frame that places it comes from the dialog's own loop.
+    for (int i = 0; i < 100; ++i) {
+      placed = dock->DockRect;
+      if (placed.right - placed.left < placed.bottom - placed.top) break;
+      Sleep(20);
+    }
+  });
+  EXPECT_EQ(iconMax, 128.0f);
+  EXPECT_EQ(zoomLabel, L"(64px)");
+  EXPECT_EQ(side, SideLeft);
+  EXPECT_LT(placed.right - placed.left, placed.bottom - placed.top) << "the dock did not stand on the left edge";
+}
+
+TEST_F(SettingsDialogTest, TheDependentControlsFollowTheirSettings) {
+  dock->Settings.AutoHide = false;
+  dock->Settings.HideLabels = false;
+  std::vector<bool> seen;
+  Run([&](HWND dialog) {
+    seen.push_back(Enabled(dialog, 1012));  // auto-hide off: its sliders off
+    Click(dialog, kAutoHide);
+    seen.push_back(Enabled(dialog, 1012));
+    seen.push_back(Enabled(dialog, 1046));  // labels shown: the font controls on
+    Click(dialog, kHideLabels);
+    seen.push_back(Enabled(dialog, 1046));
+    Choose(dialog, kHoverFX, 0);
+    seen.push_back(Enabled(dialog, 1001));  // no hover effect: no zoom controls
+    Choose(dialog, kHoverFX, 2);
+    seen.push_back(Enabled(dialog, 1001));
+  });
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, true, false, false, true}));
+}
+
+TEST_F(SettingsDialogTest, CancelPutsBackTheOpeningStateEvenAfterASaveMeanwhileAndKeepsThePage) {
+  const int offset = dock->Settings.Offset;
+  dock->Settings.OptionsTabIndex = 4;
+  SaveSettings(*dock);
+  bool stylePage = false, generalHidden = false;
+  int selected = -1;
+  Run([&](HWND dialog) {
+    stylePage = Shown(dialog, kTheme);
+    generalHidden = !Shown(dialog, kLanguage);
+    selected = static_cast<int>(SendDlgItemMessageW(dialog, kPageList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    Slide(dialog, 1005, 77);
+    SendMessageW(dock->MainWindow(), WM_ZV_SAVESETTINGS, 0, 0);  // a save while the dialog is open
+    LVITEMW select{};
+    select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    select.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendDlgItemMessageW(dialog, kPageList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+  });
+  EXPECT_TRUE(stylePage);
+  EXPECT_TRUE(generalHidden);
+  EXPECT_EQ(selected, 3);
+  EXPECT_EQ(dock->Settings.Offset, offset) << "Cancel kept the slider's change";
+  EXPECT_EQ(Stored(L"Offset").value_or(L""), std::to_wstring(offset)) << "the save meanwhile stayed in storage";
+  EXPECT_EQ(dock->Settings.OptionsTabIndex, 2) << "the page chosen did not survive Cancel";
+}
+
+TEST_F(SettingsDialogTest, OpensTranslatedWithOneMonitorAndDefaultsAnsweredCancelChangesNothing) {
+  std::wstring caption, monitors0, monitors1;
+  bool monitorEnabled = true, stillOpen = false;
+  int offsetAfter = 0;
+  Run([&](HWND dialog) {
+    wchar_t text[128] = {};
+    GetWindowTextW(dialog, text, 128);
+    caption = text;
+    HWND combo = GetDlgItem(dialog, kMonitor);
+    wchar_t entry[64] = {};
+    SendMessageW(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(entry));
+    monitors0 = entry;
+    SendMessageW(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(entry));
+    monitors1 = entry;
+    monitorEnabled = IsWindowEnabled(combo) != FALSE;
+    Slide(dialog, 1005, 33);
+  });
+  EXPECT_EQ(caption, dock->Texts.Text(L"DockSettings"));
+  EXPECT_NE(caption, L"DockSettings") << "the caption shows its key";
+  EXPECT_EQ(monitors0, dock->Texts.Text(L"MonitorList") + L" *");
+  EXPECT_EQ(monitors1, dock->Texts.Text(L"MonitorList") + L" 1");
+  EXPECT_FALSE(monitorEnabled);
+
+  // Defaults, answered Cancel: the dialog stays and keeps working.
+  DockOptions o = zvtest::QuietOptions(sandbox, IDCANCEL);
+  dock.reset();
+  dock = std::make_unique<Dock>(o);
+  RunFollowUps(*dock);
+  Run([&](HWND dialog) {
+    Slide(dialog, 1005, 21);
+    SendMessageW(dialog, WM_COMMAND, kDefaults, 0);
+    stillOpen = IsWindow(dialog) != FALSE;
+    Slide(dialog, 1005, 22);
+    offsetAfter = dock->Settings.Offset;
+  });
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(offsetAfter, 22);
+}
+
+}  // namespace
