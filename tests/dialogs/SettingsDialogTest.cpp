@@ -4,6 +4,7 @@
 #include "app/Dock.h"
 #include "app/SettingsCommands.h"
 #include "base/Names.h"
+#include "config/Language.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/SettingsDialog.h"
 #include "support/ConfigSupport.h"
@@ -238,6 +239,112 @@ TEST_F(SettingsDialogTest, OpensTranslatedWithOneMonitorAndDefaultsAnsweredCance
   });
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(offsetAfter, 22);
+}
+
+}  // namespace
+
+namespace {
+
+// What a control shows that does not fit it, measured with the dialog's own font; empty when
+// everything fits. Check boxes lose their box, push buttons a margin, combo boxes their arrow.
+std::vector<std::string> Overflows(HWND dialog) {
+  std::vector<std::string> found;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  HDC dc = GetDC(dialog);
+  HGDIOBJ old = SelectObject(dc, font);
+  auto width = [&](const std::wstring& text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+  };
+  for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    wchar_t cls[32] = {};
+    GetClassNameW(w, cls, 32);
+    const std::wstring kind = cls;
+    const LONG style = GetWindowLongW(w, GWL_STYLE);
+    RECT r{};
+    GetClientRect(w, &r);
+    std::vector<std::wstring> texts;
+    int room = r.right;
+    if (CompareStringOrdinal(cls, -1, L"ComboBox", -1, TRUE) == CSTR_EQUAL) {
+      room -= GetSystemMetrics(SM_CXVSCROLL) + 6;
+      const int n = static_cast<int>(SendMessageW(w, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        wchar_t entry[256] = {};
+        if (SendMessageW(w, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 256)
+          SendMessageW(w, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+        texts.push_back(entry);
+      }
+    } else if (CompareStringOrdinal(cls, -1, L"Button", -1, TRUE) == CSTR_EQUAL || kind == L"Static") {
+      wchar_t text[512] = {};
+      GetWindowTextW(w, text, 512);
+      const LONG type = style & 0xF;
+      if (kind != L"Static" && type == BS_GROUPBOX) room -= 16;
+      else if (kind != L"Static" && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX)) room -= 18;
+      else if (kind != L"Static") room -= 8;
+      // A text that may wrap is measured word by word over its lines.
+      const bool wraps = kind == L"Static" ? (style & SS_TYPEMASK) == SS_LEFT : (style & BS_MULTILINE) != 0;
+      if (wraps) {
+        RECT need{0, 0, room, 0};
+        DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK);
+        if (need.bottom > r.bottom) found.push_back("too tall: " + zvtest::Narrow(text));
+        if (need.right > room) found.push_back("too wide: " + zvtest::Narrow(text));
+        continue;
+      }
+      texts.push_back(text);
+    }
+    for (const std::wstring& text : texts)
+      if (width(text) > room)
+        found.push_back(zvtest::Narrow(text) + " (" + std::to_string(width(text)) + " > " + std::to_string(room) + ")");
+  }
+  SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+  return found;
+}
+
+TEST_F(SettingsDialogTest, InEveryShippedLanguageNoKeyShowsAndEveryTextFits) {
+  // The keys the template carries: any of them still shown is untranslated.
+  std::vector<std::wstring> keys;
+  for (uint16_t language : {1033, 1031, 1036, 3082}) {
+    SCOPED_TRACE(language);
+    dock->Texts = Translations::Load(language);
+    std::wstring caption;
+    std::vector<std::string> shownKeys, overflows;
+    Run([&](HWND dialog) {
+      wchar_t text[128] = {};
+      GetWindowTextW(dialog, text, 128);
+      caption = text;
+      // Every page in turn, so each control is measured where it shows.
+      for (int page = 0; page < 6; ++page) {
+        LVITEMW select{};
+        select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        select.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendDlgItemMessageW(dialog, kPageList, LVM_SETITEMSTATE, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(&select));
+      }
+      for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        wchar_t shown[256] = {};
+        GetWindowTextW(w, shown, 256);
+        const std::wstring s = shown;
+        if (s.empty()) continue;
+        // A text that is a key of the English file but not its own translation there.
+        const std::wstring english = LookupTranslation(1033, s);
+        if (english != s && dock->Texts.Text(s) != s) shownKeys.push_back(zvtest::Narrow(s));
+      }
+      overflows = Overflows(dialog);
+    });
+    EXPECT_EQ(caption, dock->Texts.Text(L"DockSettings"));
+    EXPECT_NE(caption, L"DockSettings");
+    EXPECT_TRUE(shownKeys.empty()) << "keys shown: " << ::testing::PrintToString(shownKeys);
+    EXPECT_TRUE(overflows.empty()) << "texts wider than their controls: " << ::testing::PrintToString(overflows);
+  }
+  // The measure itself: a language whose texts are too long is caught, a key left untranslated
+  // too.
+  zvtest::WriteUtf16(L"Languages\\9999.ini", L"[Translation]\r\nLockIcons=" + std::wstring(120, L'W') +
+                                                 L"\r\nSideTop=" + std::wstring(80, L'W') + L"\r\n");
+  dock->Texts = Translations::Load(9999);
+  std::vector<std::string> overflows;
+  Run([&](HWND dialog) { overflows = Overflows(dialog); });
+  EXPECT_EQ(overflows.size(), 2u) << ::testing::PrintToString(overflows);
 }
 
 }  // namespace
