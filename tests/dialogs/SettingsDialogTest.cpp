@@ -200,6 +200,10 @@ TEST_F(SettingsDialogTest, CancelPutsBackTheOpeningStateEvenAfterASaveMeanwhileA
   EXPECT_EQ(dock->Settings.Offset, offset) << "Cancel kept the slider's change";
   EXPECT_EQ(Stored(L"Offset").value_or(L""), std::to_wstring(offset)) << "the save meanwhile stayed in storage";
   EXPECT_EQ(dock->Settings.OptionsTabIndex, 2) << "the page chosen did not survive Cancel";
+  // The dock takes the pointer again.
+  EXPECT_EQ(dock->ModalCount, 0);
+  EXPECT_TRUE(IsWindowEnabled(dock->MainWindow()));
+  EXPECT_EQ(dock->DialogWindow, nullptr);
 }
 
 TEST_F(SettingsDialogTest, OpensTranslatedWithOneMonitorAndDefaultsAnsweredCancelChangesNothing) {
