@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -98,12 +100,35 @@ TEST_F(Launching, TheThreeTokensAndTheBlankItemGoToTheirHandlers) {
     item->Command = c.command;
     EXPECT_EQ(PlanLaunch(*item, L"", nullptr).Action, c.action) << c.command;
   }
-  // The dialogs are not built yet: their stand-ins open nothing and say so. "[Quit]" asks the
-  // dock to end once the message that asked has returned.
+  // The icon settings dialog is not built yet: its stand-in opens nothing and says so. The
+  // settings dialog opens, and is cancelled here from a second thread. "[Quit]" asks the dock
+  // to end once the message that asked has returned.
   item->Command = L"";
   EXPECT_FALSE(LaunchItem(*dock, *item, L""));
   item->Command = L"[Settings]";
-  EXPECT_FALSE(LaunchItem(*dock, *item, L""));
+  const DWORD self = GetCurrentThreadId();
+  std::thread cancel([self] {
+    for (int i = 0; i < 500; ++i) {
+      HWND dialog = nullptr;
+      EnumThreadWindows(
+          self,
+          [](HWND w, LPARAM out) {
+            wchar_t cls[16] = {};
+            GetClassNameW(w, cls, 16);
+            if (std::wstring(cls) != L"#32770" || !IsWindowVisible(w)) return TRUE;
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&dialog));
+      if (dialog) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  EXPECT_TRUE(LaunchItem(*dock, *item, L""));
+  cancel.join();
   item->Command = L"[Quit]";
   EXPECT_TRUE(LaunchItem(*dock, *item, L""));
   EXPECT_TRUE(dock->Pending.Quit);
