@@ -5,9 +5,13 @@
 
 namespace {
 
-// The last position seen in this process; a benign race between threads at worst sets the
-// event once more.
+// The last position reported from this process and when; a benign race between threads at
+// worst sets the event once more.
 POINT lastPoint{LONG_MIN, LONG_MIN};
+DWORD lastReport = 0;
+// The same position is reported again after this long: the pointer may have left through places
+// this process never sees (another program, the bare screen) and come back to the very pixel.
+constexpr DWORD kSamePointAgainMs = 100;
 
 void SignalFindMe() {
   HANDLE e = OpenEventW(EVENT_MODIFY_STATE, FALSE, hook::kFindMeEvent);
@@ -44,8 +48,10 @@ bool IsTopLevel(HWND w) {
 extern "C" LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && lParam && (wParam == WM_MOUSEMOVE || wParam == WM_NCMOUSEMOVE)) {
     const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
-    if (info->pt.x != lastPoint.x || info->pt.y != lastPoint.y) {
+    const DWORD now = GetTickCount();
+    if (info->pt.x != lastPoint.x || info->pt.y != lastPoint.y || now - lastReport >= kSamePointAgainMs) {
       lastPoint = info->pt;
+      lastReport = now;
       SignalFindMe();
     }
   }

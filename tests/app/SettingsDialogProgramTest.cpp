@@ -1,5 +1,6 @@
 // The settings dialog in the real Zelvane.exe: a click on a "[Settings]" item opens it, the side
-// chosen moves the dock while it is open, and Cancel puts the dock back.
+// chosen moves the dock while it is open, Cancel puts the dock back, and after it the dock still
+// answers the pointer: a second click opens the dialog again, and OK stores what it shows.
 #include "base/Edge.h"
 #include "base/Names.h"
 #include "dialogs/SettingsDialog.h"
@@ -45,7 +46,13 @@ protected:
     RECT icon{};
     for (const auto& item : zvtest::AccessibleItems(main))
       if (item.Name == L"Settings") icon = item.Location;
-    MoveTo(Centre(icon));
+    // The pointer comes in as a hand moves it, through a pixel before the icon's centre: under
+    // this Wine a jump back to the very pixel the pointer last left over the dock reaches no
+    // program at all (the server keeps the position it knew), so no one would report it.
+    const POINT centre = Centre(icon);
+    MoveTo(POINT{centre.x - 3, centre.y - 2});
+    zvtest::PumpMessages(200);
+    MoveTo(centre);
     zvtest::PumpMessages(400);
     Xdo(L"click 1");
     HWND dialog = zvtest::WaitForWindow(dock->Id(), L"#32770", 10000);
@@ -77,7 +84,7 @@ protected:
   HWND main = nullptr;
 };
 
-TEST_F(SettingsDialogProgram, AClickOpensItTheSideChosenMovesTheDockAndCancelPutsItBack) {
+TEST_F(SettingsDialogProgram, AClickOpensItTheSideMovesTheDockCancelPutsItBackAndOkStoresIt) {
   Start();
   ASSERT_FALSE(OnLeft());
   HWND dialog = OpenByClick();
@@ -88,6 +95,19 @@ TEST_F(SettingsDialogProgram, AClickOpensItTheSideChosenMovesTheDockAndCancelPut
   EXPECT_TRUE(zvtest::WaitFor([&] { return !IsWindow(dialog); }, 5000));
   EXPECT_TRUE(zvtest::WaitFor([&] { return !OnLeft(); }, 5000)) << "Cancel left the dock on the left";
   EXPECT_EQ(StoredSide(), L"1");
+
+  // The dock answers the pointer after the dialog: a second click opens it, and OK keeps the side.
+  MoveTo(POINT{800, 450});
+  zvtest::PumpMessages(400);
+  dialog = OpenByClick();
+  ASSERT_NE(dialog, nullptr) << "the second click did not open the dialog";
+  ChooseSide(dialog, SideLeft);
+  EXPECT_TRUE(zvtest::WaitFor([&] { return OnLeft(); }, 5000));
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  zvtest::PumpMessages(500);
+  EXPECT_TRUE(OnLeft()) << "OK did not keep the side";
+  EXPECT_EQ(StoredSide(), std::to_wstring(SideLeft)) << "OK did not store the side";
 }
 
 }  // namespace

@@ -131,6 +131,28 @@ TEST_F(HookLibraryTest, PointerMovementOverAnotherProgramSetsFindMe) {
   EXPECT_EQ(WaitForSingleObject(findMe.get(), 5000), WAIT_OBJECT_0);
 }
 
+// The pointer may leave through places a process never sees (an elevated window, the bare
+// screen) and come back to the very pixel it saw last: that return is reported too. A repeat
+// of the same point at once is not.
+TEST_F(HookLibraryTest, TheSamePointIsReportedAgainOnceItIsNoLongerFresh) {
+  UniqueHandle findMe(CreateEventW(nullptr, TRUE, FALSE, kFindMeEvent));
+  ASSERT_TRUE(findMe);
+  auto mouse = reinterpret_cast<HOOKPROC>(GetProcAddress(library.get(), "MouseProc"));
+  MOUSEHOOKSTRUCT move{};
+  move.pt = POINT{1234, 567};
+  auto report = [&] {
+    ResetEvent(findMe.get());
+    mouse(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&move));
+    return WaitForSingleObject(findMe.get(), 0) == WAIT_OBJECT_0;
+  };
+  EXPECT_TRUE(report()) << "a new point";
+  EXPECT_FALSE(report()) << "the same point again at once";
+  Sleep(250);
+  EXPECT_TRUE(report()) << "the same point after a while";
+  move.pt.x += 1;
+  EXPECT_TRUE(report()) << "the next point at once";
+}
+
 TEST(HookLibraryDock, ARealDockHearsThePointerThroughFindMe) {
   zvtest::ProgramFolder folder;
   zvtest::RegistrySandbox sandbox;
