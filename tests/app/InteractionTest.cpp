@@ -232,7 +232,14 @@ TEST_F(Interaction, AnItemDraggedOffTheDockGoesUpInAPoofWhereItWasDropped) {
   zvtest::WaitFor([&] { return (icon = ApartWindow()) != nullptr && std::abs(Centre(RectOf(icon)).y - 400) <= 40; }, 2000);
   ASSERT_NE(icon, nullptr) << "the dragged icon shows in no window of its own";
   EXPECT_TRUE(GetWindowLongPtrW(icon, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  const RECT dropped = RectOf(icon);
+  // Caught up once it stands still: the place it is let go at is where it rests.
+  RECT dropped = RectOf(icon);
+  for (int i = 0; i < 20; ++i) {
+    zvtest::PumpMessages(100);
+    const RECT now = RectOf(icon);
+    if (EqualRect(&now, &dropped)) break;
+    dropped = now;
+  }
   EXPECT_NEAR(Centre(dropped).y, 400, 40);
   // Let go off the dock: until its window goes, the cloud stays where the icon was let go.
   zvtest::ChildProcess up(L"/usr/bin/xdotool", L"mouseup 1", L"");
