@@ -9,6 +9,7 @@
 #include "appearance/Label.h"
 #include "appearance/SkinLoader.h"
 #include "config/Language.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/Dialogs.h"
 #include "frame/Frame.h"
 #include "frame/Setters.h"
@@ -125,12 +126,6 @@ bool IsGroupBox(HWND w) {
   return CompareStringOrdinal(cls, -1, L"Button", -1, TRUE) == CSTR_EQUAL && (style & 0xF) == BS_GROUPBOX;
 }
 
-std::vector<HWND> Children(HWND dialog) {
-  std::vector<HWND> children;
-  for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) children.push_back(w);
-  return children;
-}
-
 std::vector<HWND> GroupBoxes(HWND dialog) {
   std::vector<HWND> boxes;
   for (HWND w : Children(dialog))
@@ -138,14 +133,7 @@ std::vector<HWND> GroupBoxes(HWND dialog) {
   return boxes;
 }
 
-std::wstring WindowText(HWND w) {
-  const int length = GetWindowTextLengthW(w);
-  std::wstring text(static_cast<size_t>(std::max(length, 0)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), length + 1)));
-  return text;
-}
 
-void SetItemText(HWND dialog, int id, const std::wstring& text) { SetDlgItemTextW(dialog, id, text.c_str()); }
 
 // The page list: a picture and the translated key for each group box; every control inside a
 // group box belongs to its page.
@@ -249,15 +237,6 @@ void ShowPage(HWND dialog, Dock& dock, int page) {
   dock.Settings.OptionsTabIndex = page;
 }
 
-void TranslateDialog(HWND dialog, const Translations& texts) {
-  for (HWND child : Children(dialog)) {
-    const std::wstring key = WindowText(child);
-    if (key.empty()) continue;
-    const std::wstring text = texts.Text(key);
-    if (!text.empty() && text != key) SetWindowTextW(child, text.c_str());
-  }
-  SetWindowTextW(dialog, texts.Text(WindowText(dialog)).c_str());
-}
 
 void FillCombo(HWND dialog, int id, const std::vector<std::wstring>& entries, int selected) {
   HWND combo = GetDlgItem(dialog, id);
@@ -295,17 +274,7 @@ void UpdateDependents(HWND dialog, const DockSettings& s) {
 }
 
 void RefreshPreview(HWND dialog, Dock& dock, DialogState& state) {
-  DockBitmap label = RenderLabelPicture(dock.Texts.Text(L"Preview"), dock.Settings);
-  HBITMAP bitmap = nullptr;
-  if (label.Get() && label.Get()->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &bitmap) != Gdiplus::Ok) bitmap = nullptr;
-  // The control may copy the picture or hold it: the old one goes only once the control has
-  // handed it back.
-  HBITMAP previous = reinterpret_cast<HBITMAP>(
-      SendDlgItemMessageW(dialog, kPreview, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-  HBITMAP held = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(dialog, kPreview, STM_GETIMAGE, IMAGE_BITMAP, 0));
-  if (previous && previous != bitmap && previous != held) DeleteObject(previous);
-  if (bitmap && held != bitmap) DeleteObject(bitmap);  // the control made its own copy
-  state.Preview.reset(held == bitmap ? bitmap : nullptr);
+  ShowPicture(dialog, kPreview, RenderLabelPicture(dock.Texts.Text(L"Preview"), dock.Settings), state.Preview);
 }
 
 void SetSliders(HWND dialog, const DockSettings& s, std::initializer_list<int> ids) {

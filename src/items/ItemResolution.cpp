@@ -220,7 +220,9 @@ std::vector<FolderEntry> ScanFolder(const std::wstring& folder, const std::wstri
     FolderEntry e;
     e.Name = name;
     e.IsProgram = HasExtensionIn(name, {L"exe", L"dll", L"bin", L"scr", L"ocx", L"cpl"});
-    e.IsFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (programsAsFolders && e.IsProgram);
+    e.IsDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.IsLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    e.IsFolder = e.IsDirectory || (programsAsFolders && e.IsProgram);
     e.IsFile = !e.IsFolder;
     entries.push_back(std::move(e));
   } while (FindNextFileW(find.get(), &data));

@@ -52,6 +52,8 @@ bool FolderObjectCount(int csidl, int& count);
 struct FolderEntry {
   std::wstring Name;
   bool IsFolder = false, IsFile = false, IsProgram = false;
+  bool IsDirectory = false;  // a real folder
+  bool IsLink = false;       // a reparse point: a folder link or junction, which may lead anywhere
 };
 // The entries of folder matching pattern, "." and ".." left out, in the file system's order;
 // with programsAsFolders, programs also count as folders.

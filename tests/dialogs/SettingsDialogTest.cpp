@@ -8,6 +8,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/SettingsDialog.h"
 #include "support/ConfigSupport.h"
+#include "support/DialogSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,22 +25,8 @@ namespace {
 
 using namespace settings_dialog;
 
-HWND FindDialog(DWORD thread) {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      thread,
-      [](HWND w, LPARAM out) {
-        wchar_t cls[16] = {};
-        GetClassNameW(w, cls, 16);
-        if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
-          *reinterpret_cast<HWND*>(out) = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+using zvtest::FindDialog;
+using zvtest::Overflows;
 
 std::wstring Text(HWND dialog, int id) {
   wchar_t text[512] = {};
@@ -249,63 +236,6 @@ TEST_F(SettingsDialogTest, OpensTranslatedWithOneMonitorAndDefaultsAnsweredCance
 
 namespace {
 
-// What a control shows that does not fit it, measured with the dialog's own font; empty when
-// everything fits. Check boxes lose their box, push buttons a margin, combo boxes their arrow.
-std::vector<std::string> Overflows(HWND dialog) {
-  std::vector<std::string> found;
-  HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-  HDC dc = GetDC(dialog);
-  HGDIOBJ old = SelectObject(dc, font);
-  auto width = [&](const std::wstring& text) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
-  };
-  for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    wchar_t cls[32] = {};
-    GetClassNameW(w, cls, 32);
-    const std::wstring kind = cls;
-    const LONG style = GetWindowLongW(w, GWL_STYLE);
-    RECT r{};
-    GetClientRect(w, &r);
-    std::vector<std::wstring> texts;
-    int room = r.right;
-    if (CompareStringOrdinal(cls, -1, L"ComboBox", -1, TRUE) == CSTR_EQUAL) {
-      room -= GetSystemMetrics(SM_CXVSCROLL) + 6;
-      const int n = static_cast<int>(SendMessageW(w, CB_GETCOUNT, 0, 0));
-      for (int i = 0; i < n; ++i) {
-        wchar_t entry[256] = {};
-        if (SendMessageW(w, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 256)
-          SendMessageW(w, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
-        texts.push_back(entry);
-      }
-    } else if (CompareStringOrdinal(cls, -1, L"Button", -1, TRUE) == CSTR_EQUAL || kind == L"Static") {
-      wchar_t text[512] = {};
-      GetWindowTextW(w, text, 512);
-      const LONG type = style & 0xF;
-      if (kind != L"Static" && type == BS_GROUPBOX) room -= 16;
-      else if (kind != L"Static" && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX)) room -= 18;
-      else if (kind != L"Static") room -= 8;
-      // A text that may wrap is measured word by word over its lines.
-      const bool wraps = kind == L"Static" ? (style & SS_TYPEMASK) == SS_LEFT : (style & BS_MULTILINE) != 0;
-      if (wraps) {
-        RECT need{0, 0, room, 0};
-        DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK);
-        if (need.bottom > r.bottom) found.push_back("too tall: " + zvtest::Narrow(text));
-        if (need.right > room) found.push_back("too wide: " + zvtest::Narrow(text));
-        continue;
-      }
-      texts.push_back(text);
-    }
-    for (const std::wstring& text : texts)
-      if (width(text) > room)
-        found.push_back(zvtest::Narrow(text) + " (" + std::to_string(width(text)) + " > " + std::to_string(room) + ")");
-  }
-  SelectObject(dc, old);
-  ReleaseDC(dialog, dc);
-  return found;
-}
-
 TEST_F(SettingsDialogTest, InEveryShippedLanguageNoKeyShowsAndEveryTextFits) {
   // The keys the template carries: any of them still shown is untranslated.
   std::vector<std::wstring> keys;
@@ -325,15 +255,7 @@ TEST_F(SettingsDialogTest, InEveryShippedLanguageNoKeyShowsAndEveryTextFits) {
         select.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendDlgItemMessageW(dialog, kPageList, LVM_SETITEMSTATE, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(&select));
       }
-      for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        wchar_t shown[256] = {};
-        GetWindowTextW(w, shown, 256);
-        const std::wstring s = shown;
-        if (s.empty()) continue;
-        // A text that is a key of the English file but not its own translation there.
-        const std::wstring english = LookupTranslation(1033, s);
-        if (english != s && dock->Texts.Text(s) != s) shownKeys.push_back(zvtest::Narrow(s));
-      }
+      shownKeys = zvtest::ShownKeys(dialog, [&](const std::wstring& key) { return dock->Texts.Text(key); });
       overflows = Overflows(dialog);
     });
     EXPECT_EQ(caption, dock->Texts.Text(L"DockSettings"));

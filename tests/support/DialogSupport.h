@@ -1,0 +1,27 @@
+// Driving the dock's dialogs in tests: a dialog runs modally on the test's thread while a second
+// thread finds it, sends it what its controls would send, and reads what it shows.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zvtest {
+
+// A visible dialog ("#32770") of the thread other than `except`; null when there is none.
+HWND FindDialog(DWORD thread, HWND except = nullptr);
+// Waits up to ms for such a dialog.
+HWND WaitForDialog(DWORD thread, HWND except, int ms);
+// Runs `open` (which shows a dialog modally on this thread) while `steps` runs on a second
+// thread with the dialog once it shows; a dialog the steps left open is cancelled.
+void DriveDialog(const std::function<void()>& open, const std::function<void(HWND)>& steps);
+// What a control shows that does not fit it, measured with the dialog's own font; empty when
+// everything fits. Check boxes lose their box, push buttons a margin, combo boxes their arrow.
+std::vector<std::string> Overflows(HWND dialog);
+// Texts of the dialog's controls that are keys of the language files shown untranslated in the
+// language `texts` gives (a key whose English text is itself counts as translated).
+std::vector<std::string> ShownKeys(HWND dialog, const std::function<std::wstring(const std::wstring&)>& translate);
+
+}  // namespace zvtest
