@@ -212,12 +212,26 @@ TEST_F(IconDialogTest, APickShowsAtOnceCancelPutsBothReferencesBackAndOkKeepsThe
   WritePicture(Here(L"Icons\\Glass\\b.png"), 0xFF00FF00);
   // Cancel after a pick.
   DockItem& item = Add({.Image = L"Icons\\Glass\\a.png", .Title = L"Item", .Command = L"C:\\windows\\notepad.exe"});
-  std::wstring during;
+  std::wstring during, afterDeselect;
   Run(item, [&](HWND dialog) {
     Pick(dialog, L"b.png");
     during = item.FileName;
+    // The focus moving to another entry, and the selection going, pick nothing.
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING;
+    find.psz = L"a.png";
+    const int other = static_cast<int>(SendDlgItemMessageW(dialog, kList, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    LVITEMW focus{};
+    focus.stateMask = LVIS_FOCUSED;
+    focus.state = LVIS_FOCUSED;
+    SendDlgItemMessageW(dialog, kList, LVM_SETITEMSTATE, static_cast<WPARAM>(other), reinterpret_cast<LPARAM>(&focus));
+    LVITEMW none{};
+    none.stateMask = LVIS_SELECTED;
+    SendDlgItemMessageW(dialog, kList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    afterDeselect = item.FileName;
   });
   EXPECT_EQ(during, L"Icons\\Glass\\b.png") << "a pick is the item's picture at once";
+  EXPECT_EQ(afterDeselect, during);
   EXPECT_EQ(item.FileName, L"Icons\\Glass\\a.png");
 
   // A Recycle Bin item: the state box chooses which picture the list edits.

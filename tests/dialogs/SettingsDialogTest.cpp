@@ -8,12 +8,15 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/SettingsDialog.h"
 #include "support/ConfigSupport.h"
+#include "items/ItemList.h"
 #include "support/DialogSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <colordlg.h>
+#include <dlgs.h>
 
 #include <functional>
 #include <optional>
@@ -191,6 +194,86 @@ TEST_F(SettingsDialogTest, CancelPutsBackTheOpeningStateEvenAfterASaveMeanwhileA
   EXPECT_EQ(dock->ModalCount, 0);
   EXPECT_TRUE(IsWindowEnabled(dock->MainWindow()));
   EXPECT_EQ(dock->DialogWindow, nullptr);
+}
+
+TEST_F(SettingsDialogTest, AnItemAddedWhileOpenStaysAfterCancel) {
+  const size_t before = dock->Items.size();
+  zvtest::ThreadCall onDockThread;
+  Run([&](HWND dialog) {
+    Slide(dialog, 1005, 55);
+    // An item dropped on the dock meanwhile is added and saved at once (on the dock's thread).
+    onDockThread.Run([&] {
+      AddItem(*dock, std::make_unique<DockItem>(*dock, ItemFields{.Image = L"Icons\\Clock.png", .Title = L"Added", .Command = L"C:\\added.exe"}),
+              AddBack, Save::Yes);
+      RunFollowUps(*dock);
+    });
+  });
+  RunFollowUps(*dock);
+  ASSERT_EQ(dock->Items.size(), before + 1);
+  bool listed = false;
+  for (const auto& item : dock->Items) listed = listed || item->Title == L"Added";
+  EXPECT_TRUE(listed);
+  bool stored = false;
+  for (int i = 0; i < 64 && !stored; ++i)
+    stored = zvtest::RegText(sandbox.prefix + L"Software\\Zelvane\\Icons", std::to_wstring(i) + L"-Title") == std::wstring(L"Added");
+  EXPECT_TRUE(stored) << "Cancel lost the item added meanwhile from storage";
+  EXPECT_NE(Stored(L"Offset").value_or(L""), L"55");
+}
+
+TEST_F(SettingsDialogTest, UseIniOnWritesTheFileAndOffDeletesItAndStoresInTheRegistry) {
+  DeleteFileW(L"Settings.ini");
+  Run([&](HWND dialog) {
+    EXPECT_FALSE(IsDlgButtonChecked(dialog, kUseIni));
+    Click(dialog, kUseIni);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  const std::string bytes = zvtest::ReadBytes(L"Settings.ini");
+  const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE"));
+  EXPECT_NE(text.find(L"[Software\\Zelvane]"), std::wstring::npos);
+  EXPECT_NE(text.find(L"[Software\\Zelvane\\Icons]"), std::wstring::npos);
+  Run([&](HWND dialog) {
+    EXPECT_TRUE(IsDlgButtonChecked(dialog, kUseIni));
+    Slide(dialog, 1005, 33);
+    Click(dialog, kUseIni);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(GetFileAttributesW(L"Settings.ini"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Stored(L"Offset").value_or(L""), L"33");
+}
+
+TEST_F(SettingsDialogTest, TheFontAndColourDialogsAnsweredByMessageChangeTheLabels) {
+  const DWORD thread = GetCurrentThreadId();
+  const int size = dock->Settings.FontSize;
+  ASSERT_FALSE(dock->Items.empty());
+  const DockItem& labelled = *dock->Items[1];
+  const uint64_t labelBefore = labelled.LabelImage.Version();
+  Run([&](HWND dialog) {
+    // The font dialog: a size typed into its size box, then OK.
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kSelectFont, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kSelectFont)));
+    HWND font = zvtest::WaitForDialog(thread, dialog, 10000);
+    ASSERT_NE(font, nullptr) << "the font dialog did not open";
+    Sleep(200);
+    SetDlgItemTextW(font, cmb3, L"20");
+    SendMessageW(font, WM_COMMAND, MAKEWPARAM(cmb3, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(font, cmb3)));
+    PostMessageW(font, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 250 && IsWindow(font); ++i) Sleep(20);
+    // The colour dialog: red, green and blue typed, then OK.
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kShadowColor, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kShadowColor)));
+    HWND colour = zvtest::WaitForDialog(thread, dialog, 10000);
+    ASSERT_NE(colour, nullptr) << "the colour dialog did not open";
+    Sleep(200);
+    SetDlgItemTextW(colour, COLOR_RED, L"10");
+    SetDlgItemTextW(colour, COLOR_GREEN, L"20");
+    SetDlgItemTextW(colour, COLOR_BLUE, L"30");
+    PostMessageW(colour, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 250 && IsWindow(colour); ++i) Sleep(20);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dock->Settings.FontSize, -MulDiv(20, 96, 72)) << "was " << size;
+  EXPECT_EQ(dock->Settings.FontShadowColor, RGB(10, 20, 30));
+  EXPECT_EQ(Stored(L"FontShadowColor").value_or(L""), std::to_wstring(RGB(10, 20, 30)));
+  EXPECT_NE(labelled.LabelImage.Version(), labelBefore) << "the labels were not made again";
 }
 
 TEST_F(SettingsDialogTest, OpensTranslatedWithOneMonitorAndDefaultsAnsweredCancelChangesNothing) {

@@ -40,6 +40,30 @@ HWND WaitForDialog(DWORD thread, HWND except, int ms) {
   return dialog;
 }
 
+ThreadCall::ThreadCall() {
+  static const wchar_t* kClass = L"ZvTestThreadCall";
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_APP && lp) {
+      (*reinterpret_cast<const std::function<void()>*>(lp))();
+      return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+  };
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kClass;
+  RegisterClassW(&wc);  // fails harmlessly once registered
+  window_ = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+
+ThreadCall::~ThreadCall() {
+  if (window_) DestroyWindow(window_);
+}
+
+void ThreadCall::Run(const std::function<void()>& work) {
+  SendMessageW(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&work));
+}
+
 void DriveDialog(const std::function<void()>& open, const std::function<void(HWND)>& steps) {
   const DWORD thread = GetCurrentThreadId();
   std::thread driver([&] {

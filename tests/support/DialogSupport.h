@@ -17,6 +17,18 @@ HWND WaitForDialog(DWORD thread, HWND except, int ms);
 // Runs `open` (which shows a dialog modally on this thread) while `steps` runs on a second
 // thread with the dialog once it shows; a dialog the steps left open is cancelled.
 void DriveDialog(const std::function<void()>& open, const std::function<void(HWND)>& steps);
+// Runs work on the thread that made it, asked from another thread (while that thread runs a
+// dialog's loop): a message-only window whose sent message carries the work.
+class ThreadCall {
+public:
+  ThreadCall();
+  ~ThreadCall();
+  void Run(const std::function<void()>& work);
+
+private:
+  HWND window_ = nullptr;
+};
+
 // What a control shows that does not fit it, measured with the dialog's own font; empty when
 // everything fits. Check boxes lose their box, push buttons a margin, combo boxes their arrow.
 std::vector<std::string> Overflows(HWND dialog);
