@@ -8,5 +8,6 @@ struct DockItem;
 // returns when it is closed: true when it closed by OK, Cancel, Quit or Defaults, false when it
 // could not open.
 bool OpenSettingsDialog(Dock& dock, int page = 0);
-// Opens the icon settings dialog for the item; false when it was not opened.
+// Opens the icon settings dialog for the item modally; true when it closed by OK, false when it
+// was cancelled or did not open (a separator, an icon being dragged).
 bool OpenIconSettings(Dock& dock, DockItem& item);

@@ -566,5 +566,5 @@ bool OpenIconSettings(Dock& dock, DockItem& item) {
   ReleaseAllItemPictures(dock);
   ApplyZOrder(dock, dock.Settings.zOrderMode, Setting::ForNow, FactsOf(dock));
   RequestFrame(dock, {.Force = true});
-  return shown && result > 0;
+  return shown && result == IDOK;
 }

@@ -122,7 +122,26 @@ TEST_F(DockletProgram, EveryServiceAnswersTheDockletAndRefusesWindowsThatAreNoIt
 
   PostMessageW(a, kRunServices, reinterpret_cast<WPARAM>(gone), reinterpret_cast<LPARAM>(other.get()));
   std::map<std::string, std::string> r;
-  ASSERT_TRUE(zvtest::WaitFor([&] { return (r = ReadResults(results))["done"] == "1"; }, 15000)) << "the docklet did not finish";
+  // The picture chooser opens in browse mode, where only the picture can be chosen, and is
+  // cancelled.
+  HWND chooser = nullptr;
+  bool nameDisabled = false;
+  ASSERT_TRUE(zvtest::WaitFor(
+      [&] {
+        if (!chooser) {
+          HWND shown = zvtest::WaitForWindow(dock->Id(), L"#32770", 0);
+          if (shown && IsWindowVisible(shown)) {
+            chooser = shown;
+            nameDisabled = !IsWindowEnabled(GetDlgItem(chooser, 1007));
+            PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+          }
+        }
+        return (r = ReadResults(results))["done"] == "1";
+      },
+      30000))
+      << "the docklet did not finish";
+  EXPECT_NE(chooser, nullptr) << "the picture chooser did not open";
+  EXPECT_TRUE(nameDisabled) << "the chooser was not in browse mode";
   EXPECT_EQ(r.count("missing"), 0u) << "a service is not exported: " << r["missing"];
 
   // Windows that are no item of the dock's: each service gives its failure value and changes

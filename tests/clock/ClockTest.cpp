@@ -11,6 +11,8 @@
 #include "frame/Frame.h"
 #include "items/ItemList.h"
 #include "support/ConfigSupport.h"
+#include "support/DialogSupport.h"
+#include "support/PictureFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +216,34 @@ TEST_F(MeridelClock, TwoClocksShareOneSetOfHandsAndTheLastTakesThemAlong) {
 }
 
 }  // namespace
+
+// The clock's icon settings are its own: the picture chooser, in browse mode, picks a new face,
+// which the clock shows and the next save stores in its docklet section.
+TEST_F(MeridelClock, ItsIconSettingsPickANewFaceThatTheNextSaveStores) {
+  CreateDirectoryW(L"Icons\\Faces", nullptr);
+  ASSERT_TRUE(zvtest::WriteBytes(L"Icons\\Faces\\Plain.png", zvtest::EncodePicture(64, 64, zvtest::Solid(0xFF2060A0))));
+  Start();
+  DockItem* clock = AddClock();
+  ASSERT_NE(clock, nullptr);
+  bool browsing = false;
+  zvtest::DriveDialog([&] { OpenItemIconSettings(*dock, *clock); },
+                      [&](HWND dialog) {
+                        browsing = !IsWindowEnabled(GetDlgItem(dialog, 1007));
+                        ASSERT_TRUE(zvtest::OpenInTree(dialog, L"Faces"));
+                        ASSERT_TRUE(zvtest::Pick(dialog, L"Plain.png"));
+                        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                      });
+  EXPECT_TRUE(browsing) << "the chooser was not in browse mode";
+  SaveSettings(*dock);
+  std::wstring stored;
+  for (int section = 0; section < 32 && stored.empty(); ++section) {
+    wchar_t text[MAX_PATH] = {};
+    GetPrivateProfileStringW((L"Docklet" + std::to_wstring(section)).c_str(), L"DockletImage", L"", text, MAX_PATH,
+                             (folder.path + L"\\Docklets\\Settings.ini").c_str());
+    stored = text;
+  }
+  EXPECT_EQ(stored, L"Icons\\Faces\\Plain.png");
+}
 
 #include "output/ItemPicture.h"
 

@@ -28,6 +28,10 @@
 namespace {
 
 using namespace icon_dialog;
+using zvtest::Caption;
+using zvtest::FindInTree;
+using zvtest::OpenInTree;
+using zvtest::Pick;
 
 void WritePicture(const std::wstring& path, uint32_t argb = 0xFF3080C0) {
   ASSERT_TRUE(zvtest::WriteBytes(path, zvtest::EncodePicture(8, 8, zvtest::Solid(argb)))) << zvtest::Narrow(path);
@@ -46,16 +50,6 @@ struct TreeView {
   std::wstring Caret;
   size_t Count = 0;
 };
-std::wstring Caption(HWND tree, HTREEITEM item) {
-  wchar_t text[300] = {};
-  TVITEMW get{};
-  get.mask = TVIF_TEXT;
-  get.hItem = item;
-  get.pszText = text;
-  get.cchTextMax = 300;
-  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get));
-  return text;
-}
 TreeView ReadTree(HWND dialog) {
   TreeView view;
   HWND tree = GetDlgItem(dialog, kTree);
@@ -65,21 +59,6 @@ TreeView ReadTree(HWND dialog) {
     view.Roots.push_back(Caption(tree, root));
   if (auto caret = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0))) view.Caret = Caption(tree, caret);
   return view;
-}
-// The first item of the tree with this caption, depth first.
-HTREEITEM FindInTree(HWND tree, HTREEITEM from, const std::wstring& caption) {
-  for (HTREEITEM at = from; at; at = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(at)))) {
-    if (Caption(tree, at) == caption) return at;
-    auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(at)));
-    if (HTREEITEM found = FindInTree(tree, child, caption)) return found;
-  }
-  return nullptr;
-}
-// Selects a tree item as the user does: the dialog hears the change and fills its list.
-bool OpenInTree(HWND dialog, const std::wstring& caption) {
-  HWND tree = GetDlgItem(dialog, kTree);
-  HTREEITEM item = FindInTree(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), caption);
-  return item && SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 
 struct ListView {
@@ -100,19 +79,6 @@ ListView ReadList(HWND dialog) {
     if (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) & LVIS_SELECTED) view.Selected = text;
   }
   return view;
-}
-// Picks a list entry as the user does.
-void Pick(HWND dialog, const std::wstring& name) {
-  HWND list = GetDlgItem(dialog, kList);
-  LVFINDINFOW find{};
-  find.flags = LVFI_STRING;
-  find.psz = name.c_str();
-  const int at = static_cast<int>(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
-  ASSERT_GE(at, 0) << zvtest::Narrow(name);
-  LVITEMW select{};
-  select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  select.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&select));
 }
 void Choose(HWND dialog, int id, int index) {
   HWND combo = GetDlgItem(dialog, id);
@@ -214,7 +180,7 @@ TEST_F(IconDialogTest, APickShowsAtOnceCancelPutsBothReferencesBackAndOkKeepsThe
   DockItem& item = Add({.Image = L"Icons\\Glass\\a.png", .Title = L"Item", .Command = L"C:\\windows\\notepad.exe"});
   std::wstring during, afterDeselect;
   Run(item, [&](HWND dialog) {
-    Pick(dialog, L"b.png");
+    ASSERT_TRUE(Pick(dialog, L"b.png"));
     during = item.FileName;
     // The focus moving to another entry, and the selection going, pick nothing.
     LVFINDINFOW find{};
@@ -247,7 +213,7 @@ TEST_F(IconDialogTest, APickShowsAtOnceCancelPutsBothReferencesBackAndOkKeepsThe
       states.push_back(text);
     }
     Choose(dialog, kState, 1);
-    Pick(dialog, L"b.png");
+    ASSERT_TRUE(Pick(dialog, L"b.png"));
     second = bin.FileName2;
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
@@ -332,7 +298,7 @@ TEST_F(IconDialogTest, BrowseModeLetsOnlyThePictureBeChosenAndListsTheRelativeRo
       if (IsWindowEnabled(GetDlgItem(dialog, id))) enabled.push_back(id);
     tree = ReadTree(dialog);
     ASSERT_TRUE(OpenInTree(dialog, L"Docklets\\Pics"));
-    Pick(dialog, L"face.png");
+    ASSERT_TRUE(Pick(dialog, L"face.png"));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   dock->Browse = {};

@@ -1,7 +1,10 @@
 #include "support/DialogSupport.h"
 
 #include "config/Language.h"
+#include "dialogs/IconDialog.h"
 #include "support/TestSupport.h"
+
+#include <commctrl.h>
 
 #include <thread>
 
@@ -143,6 +146,45 @@ std::vector<std::string> ShownKeys(HWND dialog, const std::function<std::wstring
     if (english != s && translate(s) != s) keys.push_back(Narrow(s));
   }
   return keys;
+}
+
+std::wstring Caption(HWND tree, HTREEITEM item) {
+  wchar_t text[300] = {};
+  TVITEMW get{};
+  get.mask = TVIF_TEXT;
+  get.hItem = item;
+  get.pszText = text;
+  get.cchTextMax = 300;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get));
+  return text;
+}
+// The first item of the tree with this caption, depth first.
+HTREEITEM FindInTree(HWND tree, HTREEITEM from, const std::wstring& caption) {
+  for (HTREEITEM at = from; at; at = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(at)))) {
+    if (Caption(tree, at) == caption) return at;
+    auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(at)));
+    if (HTREEITEM found = FindInTree(tree, child, caption)) return found;
+  }
+  return nullptr;
+}
+// Selects a tree item as the user does: the dialog hears the change and fills its list.
+bool OpenInTree(HWND dialog, const std::wstring& caption) {
+  HWND tree = GetDlgItem(dialog, icon_dialog::kTree);
+  HTREEITEM item = FindInTree(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), caption);
+  return item && SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+}
+// Picks a list entry as the user does.
+bool Pick(HWND dialog, const std::wstring& name) {
+  HWND list = GetDlgItem(dialog, icon_dialog::kList);
+  LVFINDINFOW find{};
+  find.flags = LVFI_STRING;
+  find.psz = name.c_str();
+  const int at = static_cast<int>(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+  if (at < 0) return false;
+  LVITEMW select{};
+  select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  select.state = LVIS_SELECTED | LVIS_FOCUSED;
+  return SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&select)) != 0;
 }
 
 }  // namespace zvtest

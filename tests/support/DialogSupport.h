@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <string>
@@ -35,5 +36,14 @@ std::vector<std::string> Overflows(HWND dialog);
 // Texts of the dialog's controls that are keys of the language files shown untranslated in the
 // language `texts` gives (a key whose English text is itself counts as translated).
 std::vector<std::string> ShownKeys(HWND dialog, const std::function<std::wstring(const std::wstring&)>& translate);
+
+// The icon settings dialog's tree and list, as the user works them.
+std::wstring Caption(HWND tree, HTREEITEM item);
+// The first item of the tree with this caption, depth first from `from` and its siblings.
+HTREEITEM FindInTree(HWND tree, HTREEITEM from, const std::wstring& caption);
+// Selects a tree item as the user does: the dialog hears the change and fills its list.
+bool OpenInTree(HWND dialog, const std::wstring& caption);
+// Picks a list entry as the user does; false when the list has none of that name.
+bool Pick(HWND dialog, const std::wstring& name);
 
 }  // namespace zvtest
