@@ -61,9 +61,10 @@ zv_first_boot() {
 zv_boot_prefix() {
   local prefix="$1"
   zv_first_boot "$prefix"
-  # Labels and dialogs use Tahoma; this Wine ships it but does not load it from its data folder.
+  # Labels and dialogs use Tahoma, title bars Marlett for their buttons; this Wine ships both but
+  # does not load them from its data folder.
   mkdir -p "$prefix/drive_c/windows/Fonts"
-  cp -n /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  cp -n /usr/share/wine/fonts/tahoma*.ttf /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
   # The server wineboot left running (or one left by an interrupted run) would go away after
   # a few idle seconds or never: end it, then start one that stays until the cleanup.
   WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true

@@ -32,9 +32,9 @@ void TranslateDialog(HWND dialog, const Translations& texts) {
   SetWindowTextW(dialog, texts.Text(WindowText(dialog)).c_str());
 }
 
-void ShowPicture(HWND dialog, int id, const DockBitmap& picture, UniqueGdiObject& held) {
+void ShowPicture(HWND dialog, int id, const DockBitmap& picture, UniqueGdiObject& held, uint32_t background) {
   HBITMAP bitmap = nullptr;
-  if (picture.Get() && picture.Get()->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &bitmap) != Gdiplus::Ok) bitmap = nullptr;
+  if (picture.Get() && picture.Get()->GetHBITMAP(Gdiplus::Color(background), &bitmap) != Gdiplus::Ok) bitmap = nullptr;
   HBITMAP previous = reinterpret_cast<HBITMAP>(
       SendDlgItemMessageW(dialog, id, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
   HBITMAP now = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(dialog, id, STM_GETIMAGE, IMAGE_BITMAP, 0));
@@ -42,4 +42,9 @@ void ShowPicture(HWND dialog, int id, const DockBitmap& picture, UniqueGdiObject
   if (previous && previous != bitmap && previous != now && previous != held.get()) DeleteObject(previous);
   if (bitmap && now != bitmap) DeleteObject(bitmap);  // the control made its own copy
   if (held.get() != now) held.reset(now == bitmap ? bitmap : nullptr);
+}
+
+uint32_t DialogFaceColour() {
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(face)) << 16) | (static_cast<uint32_t>(GetGValue(face)) << 8) | GetBValue(face);
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ std::wstring ItemText(HWND dialog, int id);
 void SetItemText(HWND dialog, int id, const std::wstring& text);
 // Every child's key becomes its translation where there is one, then the caption.
 void TranslateDialog(HWND dialog, const Translations& texts);
-// Shows the picture (over transparent black) in the static control `id`. The control may copy a
+// Shows the picture, over `background` (0xAARRGGBB; transparent black by default), in the
+// static control `id`. The control may copy a
 // bitmap or hold it: a bitmap is deleted only once the control no longer holds it, and the one
 // it holds stays in `held` until the next call or the dialog's end.
-void ShowPicture(HWND dialog, int id, const DockBitmap& picture, UniqueGdiObject& held);
+void ShowPicture(HWND dialog, int id, const DockBitmap& picture, UniqueGdiObject& held, uint32_t background = 0);
+// The dialogs' face colour as 0xAARRGGBB, opaque.
+uint32_t DialogFaceColour();

@@ -177,7 +177,8 @@ void UpdateIconPreview(HWND dialog, IconDialogState& state) {
   if (!item) return;
   DockBitmap picture(item->IconImage.IsValid() ? item->IconImage : item->DisplayImage);
   picture.Resize(128, 128);
-  ShowPicture(dialog, kPreview, picture, state.Preview);
+  // Over the dialog's face, so a picture's transparent parts look transparent.
+  ShowPicture(dialog, kPreview, picture, state.Preview, DialogFaceColour());
   RequestFrame(*state.Owner, {.Force = true});
 }
 
