@@ -3,6 +3,7 @@
 // with the messages its controls send and reads what it shows.
 #include "app/Commands.h"
 #include "app/Dock.h"
+#include "appearance/ImageLoader.h"
 #include "config/Language.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/IconDialog.h"
@@ -206,6 +207,7 @@ TEST_F(IconDialogTest, APickShowsAtOnceCancelPutsBothReferencesBackAndOkKeepsThe
   bin.FileName2 = L"Icons\\Recycle Bin (full).png";
   std::vector<std::wstring> states;
   std::wstring second;
+  bool fullShown = false;
   Run(bin, [&](HWND dialog) {
     for (int i = 0; i < 2; ++i) {
       wchar_t text[64] = {};
@@ -213,11 +215,13 @@ TEST_F(IconDialogTest, APickShowsAtOnceCancelPutsBothReferencesBackAndOkKeepsThe
       states.push_back(text);
     }
     Choose(dialog, kState, 1);
+    fullShown = zvtest::SamePixels(bin.IconImage, LoadDockImage(L"Icons\\Recycle Bin (full).png"));
     ASSERT_TRUE(Pick(dialog, L"b.png"));
     second = bin.FileName2;
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(states, (std::vector<std::wstring>{dock->Texts.Text(L"StateEmpty"), dock->Texts.Text(L"StateFull")}));
+  EXPECT_TRUE(fullShown) << "the full state's picture is not shown";
   EXPECT_EQ(second, L"Icons\\Glass\\b.png");
   EXPECT_EQ(bin.FileName2, L"Icons\\Glass\\b.png");
   EXPECT_EQ(bin.FileName, L"Icons\\Glass\\a.png");
@@ -429,9 +433,10 @@ TEST(IconFolderTree, TheChooserStartAndTheRemovalOfCustomFolders) {
   EXPECT_EQ(TreeRoots({L"", L"Icons\\", L"D:\\B\\"}, L"Docklets\\X\\"), (std::vector<std::wstring>{L"Icons\\", L"D:\\B\\", L"Docklets\\X\\"}));
 }
 
-// A real folder link back up to the folder that holds it: the tree still opens promptly, bounded
-// (the test records whether the link showed as a reparse point).
-TEST_F(IconDialogTest, AFolderLinkLoopStillOpensPromptly) {
+// A real folder link back up to the folder that holds it, then more folders than the tree lists:
+// the dialog still opens promptly, bounded, and says where it stopped (the test records whether
+// the link showed as a reparse point).
+TEST_F(IconDialogTest, AFolderLinkLoopAndATreeWiderThanTheBoundOpenPromptly) {
   CreateDirectoryW(Here(L"Icons\\Loop").c_str(), nullptr);
   char unixIcons[4096] = {};
   using ToUnix = char*(CDECL*)(LPCWSTR);
@@ -445,6 +450,7 @@ TEST_F(IconDialogTest, AFolderLinkLoopStillOpensPromptly) {
   link.WaitPumping(5000);
   DWORD attributes = INVALID_FILE_ATTRIBUTES;
   zvtest::WaitFor([&] { return (attributes = GetFileAttributesW(Here(L"Icons\\Loop\\up").c_str())) != INVALID_FILE_ATTRIBUTES; }, 5000);
+  CreateDirectoryW(Here(L"Icons\\Wide").c_str(), nullptr);
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "the link was not made";
   // This Wine shows a Unix link to a folder as a folder that is a reparse point, so the tree
   // lists it and never enters it; where a link shows as a plain folder, the depth bound stops it.
@@ -466,6 +472,19 @@ TEST_F(IconDialogTest, AFolderLinkLoopStillOpensPromptly) {
     EXPECT_FALSE(cutShown) << "a link is listed, never entered";
   else
     EXPECT_TRUE(cutShown) << "the depth bound stops the loop and says so";
+
+  // Wider than the bound: more folders than the tree lists, which it says.
+  for (int i = 0; i < 2100; ++i) CreateDirectoryW(Here(L"Icons\\Wide\\f" + std::to_wstring(10000 + i)).c_str(), nullptr);
+  const auto wideStart = std::chrono::steady_clock::now();
+  Run(item, [&](HWND dialog) {
+    tree = ReadTree(dialog);
+    HWND view = GetDlgItem(dialog, kTree);
+    cutShown = FindInTree(view, reinterpret_cast<HTREEITEM>(SendMessageW(view, TVM_GETNEXTITEM, TVGN_ROOT, 0)),
+                          dock->Texts.Text(L"FolderTreeCut")) != nullptr;
+  });
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - wideStart).count(), 30.0);
+  EXPECT_LE(tree.Count, TreeBounds{}.MaxNodes + 50);
+  EXPECT_TRUE(cutShown) << "the tree does not say that it stopped";
 }
 
 TEST_F(IconDialogTest, InEveryShippedLanguageNoKeyShowsAndEveryTextFits) {

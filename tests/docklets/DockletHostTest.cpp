@@ -14,6 +14,8 @@
 #include "frame/Frame.h"
 #include "items/ItemList.h"
 #include "support/ConfigSupport.h"
+#include "support/DialogSupport.h"
+#include "support/PictureFiles.h"
 #include "support/ShellData.h"
 #include "support/TestSupport.h"
 #include "docklets/HostServices.h"
@@ -39,7 +41,7 @@ constexpr const wchar_t* kFull = L"Docklets\\Full\\full.dll";
 constexpr const wchar_t* kNone = L"Docklets\\None\\none.dll";
 constexpr const wchar_t* kClock = L"Docklets\\Meridel\\Meridel.dll";
 // The fixture's answers (ZvSet).
-enum Answer { kRight, kAccept, kMouse, kTimers, kTimerProc };
+enum Answer { kRight, kAccept, kMouse, kTimers, kTimerProc, kLabelAtCreate, kBrowse };
 
 // The fixture library as the test holds it: loaded from the same file as the dock's, so the two
 // share its log; the test's reference keeps the log readable after the dock let go.
@@ -230,6 +232,31 @@ TEST_F(DockletHost, ARightClickIsHandledConfiguredOrLeftToTheMenu) {
   clock->Set(kRight, 0);
   OpenItemIconSettings(*dock, *DockletItem(kClock));
   EXPECT_TRUE(clock->Heard("OnConfigure"));
+}
+
+// A docklet's "OnConfigure" picks its picture with the dock's chooser: OK hands it the picture
+// chosen, Cancel FALSE and its buffer as it was.
+TEST_F(DockletHost, ItsOnConfigurePicksAPictureThroughTheDocksChooser) {
+  CreateDirectoryW(L"Icons\\Glass", nullptr);
+  ASSERT_TRUE(zvtest::WriteBytes(L"Icons\\Glass\\x.png", zvtest::EncodePicture(8, 8, zvtest::Solid(0xFF40A040))));
+  Start();
+  DockItem* item = Add(kFull);
+  ASSERT_NE(item, nullptr);
+  full->Set(kRight, 0);
+  full->Set(kBrowse, 1);
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    full->Clear();
+    zvtest::DriveDialog([&] { DockletRightClick(*dock, *item); },
+                        [&](HWND dialog) {
+                          ASSERT_TRUE(zvtest::OpenInTree(dialog, L"Glass"));
+                          ASSERT_TRUE(zvtest::Pick(dialog, L"x.png"));
+                          PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+                        });
+    EXPECT_TRUE(full->Heard(ok ? "Browse 1 Icons\\Glass\\x.png" : "Browse 0 Icons\\Before.png")) << ::testing::PrintToString(full->Log());
+  }
+  full->Set(kBrowse, 0);
+  EXPECT_FALSE(dock->Browse.BrowseMode);
 }
 
 TEST_F(DockletHost, DropsReachADockletThatAcceptsThemAndNeverASeparator) {
