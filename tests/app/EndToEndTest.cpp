@@ -171,6 +171,51 @@ TEST_F(ZelvaneProgram, RestoresWindowsThatAnEarlierRunLeftInTheDock) {
   Quit(*dock, main);
 }
 
+// The real path of a window lost after a kill: the program under the hook library minimizes its
+// window, the dock takes it in through the hook's report, and the dock's Unix process is killed
+// with SIGKILL (no teardown). Started again, the
+// dock gives the window back, unmarked, and no item stands for it. (This Wine has no taskbar to
+// show the window's button; that the restore asks for it is tested in process.)
+TEST_F(ZelvaneProgram, AWindowTakenInThroughTheHookComesBackAfterTheDockWasKilled) {
+  zvtest::WriteUtf16(folder.path + L"\\Settings.ini", L"[Software\\Zelvane]\r\nLoadError=0\r\nManageWindows=1\r\n");
+  auto dock = Start();
+  HWND main = WaitUntilReady(*dock);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(zvtest::WaitFor([&] { return GetPropW(main, kPropManageWindows) != nullptr; }, 5000));
+  zvtest::ChildProcess peer(zvtest::FixtureExe(L"zv_peer.exe"), L"managed plain 300 300 90000", zvtest::TempDir());
+  HWND window = zvtest::WaitForWindow(peer.Id(), L"ZvPeerManaged", 10000);
+  ASSERT_NE(window, nullptr);
+  zvtest::PumpMessages(300);
+  // As the window's minimize button does: the system command to the window itself.
+  constexpr UINT kMinimizeBySysCommand = WM_APP + 2;
+  PostMessageW(window, kMinimizeBySysCommand, 0, 0);
+  auto held = [&] {
+    for (const auto& item : zvtest::AccessibleItems(main))
+      if (item.Name == L"zv peer plain") return true;
+    return false;
+  };
+  ASSERT_TRUE(zvtest::WaitFor([&] { return held() && IsIconic(window) && GetPropW(window, kPropHasMin); }, 10000))
+      << "the dock did not take the window in";
+
+  // SIGKILL to the dock's own Unix process, found by its program folder's unique name.
+  const std::wstring leaf = folder.path.substr(folder.path.rfind(L'\\') + 1);
+  zvtest::ChildProcess kill(L"/usr/bin/pkill", L"-KILL -f " + leaf + L"\\\\Zelvane.exe", L"");
+  kill.WaitPumping(5000);
+  ASSERT_TRUE(dock->WaitPumping(10000)) << "the dock was not killed";
+  ASSERT_TRUE(IsIconic(window));
+  ASSERT_NE(GetPropW(window, kPropHasMin), nullptr) << "the kill should leave the window as the dock had it";
+
+  auto again = Start();
+  main = WaitUntilReady(*again);
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(zvtest::WaitFor([&] { return !IsIconic(window) && IsWindowVisible(window); }, 10000)) << "the window stayed minimized";
+  EXPECT_EQ(GetPropW(window, kPropHasMin), nullptr) << "the window kept the dock's mark";
+  zvtest::PumpMessages(1000);
+  EXPECT_FALSE(held()) << "an item stands for the window given back";
+  EXPECT_FALSE(IsIconic(window)) << "the window went back into the dock";
+  Quit(*again, main);
+}
+
 // A long list: every icon window is shown, the dock ends on the quit and keeps the list. The aim
 // is two seconds to show and half a second to quit; today the window of each icon costs about
 // 5 ms here, so a quiet machine shows 500 icons in about 4-5 s, and the program, which leaves its

@@ -10,6 +10,7 @@
 #include "frame/Setters.h"
 #include "geometry/Layout.h"
 #include "items/ItemList.h"
+#include "support/DialogSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ enum class Zoom { AtRest, Swelling, Full };
 
 class MagnifiedPointer : public ::testing::Test {
 protected:
-  // Six blank items (a click on one bounces it and opens nothing) on the given edge.
+  // Six blank items on the given edge (a click on one bounces it and opens its icon settings,
+  // which `cancelDialogs` cancels).
   void Start(int side) {
     dock.reset();
     input = FrameInput{.Now = 10000, .Pointer = POINT{800, 450}};
@@ -88,6 +90,7 @@ protected:
   zvtest::ProgramFolder folder;
   FrameInput input;
   ItemRef menuFor;
+  zvtest::DialogCanceller cancelDialogs{GetCurrentThreadId()};
   std::unique_ptr<Dock> dock;
 };
 

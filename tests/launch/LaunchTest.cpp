@@ -4,6 +4,7 @@
 #include "base/Paths.h"
 #include "launch/Launch.h"
 #include "support/Process.h"
+#include "support/DialogSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,35 +101,27 @@ TEST_F(Launching, TheThreeTokensAndTheBlankItemGoToTheirHandlers) {
     item->Command = c.command;
     EXPECT_EQ(PlanLaunch(*item, L"", nullptr).Action, c.action) << c.command;
   }
-  // The icon settings dialog is not built yet: its stand-in opens nothing and says so. The
-  // settings dialog opens, and is cancelled here from a second thread. "[Quit]" asks the dock
-  // to end once the message that asked has returned.
-  item->Command = L"";
-  EXPECT_FALSE(LaunchItem(*dock, *item, L""));
-  item->Command = L"[Settings]";
-  const DWORD self = GetCurrentThreadId();
-  std::thread cancel([self] {
-    for (int i = 0; i < 500; ++i) {
-      HWND dialog = nullptr;
-      EnumThreadWindows(
-          self,
-          [](HWND w, LPARAM out) {
-            wchar_t cls[16] = {};
-            GetClassNameW(w, cls, 16);
-            if (std::wstring(cls) != L"#32770" || !IsWindowVisible(w)) return TRUE;
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&dialog));
-      if (dialog) {
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        return;
-      }
-      Sleep(20);
-    }
-  });
-  EXPECT_TRUE(LaunchItem(*dock, *item, L""));
-  cancel.join();
+  // The blank item opens the icon settings dialog, "[Settings]" the settings dialog; each is
+  // cancelled here from a second thread (a cancelled icon dialog launched nothing). "[Quit]" asks
+  // the dock to end once the message that asked has returned.
+  struct Opened {
+    const wchar_t* command;
+    int dialog;
+    bool launched;
+  };
+  for (const Opened o : {Opened{L"", 132, false}, Opened{L"[Settings]", 129, true}}) {
+    item->Command = o.command;
+    std::wstring caption;
+    bool launched = !o.launched;
+    zvtest::DriveDialog([&] { launched = LaunchItem(*dock, *item, L""); },
+                        [&](HWND dialog) {
+                          wchar_t text[64] = {};
+                          GetWindowTextW(dialog, text, 64);
+                          caption = text;
+                        });
+    EXPECT_EQ(caption, dock->Texts.Text(o.dialog == 132 ? L"IconSettings" : L"DockSettings")) << o.command;
+    EXPECT_EQ(launched, o.launched) << o.command;
+  }
   item->Command = L"[Quit]";
   EXPECT_TRUE(LaunchItem(*dock, *item, L""));
   EXPECT_TRUE(dock->Pending.Quit);

@@ -43,6 +43,23 @@ HWND WaitForDialog(DWORD thread, HWND except, int ms) {
   return dialog;
 }
 
+DialogCanceller::DialogCanceller(DWORD thread)
+    : thread_([this, thread] {
+        while (!stop_.load()) {
+          if (HWND dialog = FindDialog(thread)) {
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            ++cancelled_;
+            for (int i = 0; i < 100 && IsWindow(dialog) && IsWindowVisible(dialog) && !stop_.load(); ++i) Sleep(20);
+          }
+          Sleep(20);
+        }
+      }) {}
+
+DialogCanceller::~DialogCanceller() {
+  stop_ = true;
+  thread_.join();
+}
+
 ThreadCall::ThreadCall() {
   static const wchar_t* kClass = L"ZvTestThreadCall";
   WNDCLASSW wc{};

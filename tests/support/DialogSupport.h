@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,20 @@ HWND WaitForDialog(DWORD thread, HWND except, int ms);
 // Runs `open` (which shows a dialog modally on this thread) while `steps` runs on a second
 // thread with the dialog once it shows; a dialog the steps left open is cancelled.
 void DriveDialog(const std::function<void()>& open, const std::function<void(HWND)>& steps);
+// While it lives, every dialog the thread shows is cancelled as soon as it shows (for tests
+// whose clicks open dialogs they do not look at).
+class DialogCanceller {
+public:
+  explicit DialogCanceller(DWORD thread);
+  ~DialogCanceller();
+  int Cancelled() const { return cancelled_.load(); }
+
+private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> cancelled_{0};
+  std::thread thread_;
+};
+
 // Runs work on the thread that made it, asked from another thread (while that thread runs a
 // dialog's loop): a message-only window whose sent message carries the work.
 class ThreadCall {
