@@ -48,6 +48,8 @@ Dock::~Dock() {
     DisconnectAccessibleClients(*this);  // a record-only dock has no teardown to do it
 }
 
+void Dock::ReadReducedMotion() { ReducedMotion = Options.AnimationsOff ? Options.AnimationsOff() : SystemAnimationsOff(); }
+
 int Dock::Ask(const std::wstring& text, const std::wstring& caption, UINT type) const {
   if (Options.AskUser) return Options.AskUser(text, caption, type);
   return MessageBoxW(nullptr, text.c_str(), caption.c_str(), type);
@@ -62,6 +64,7 @@ void Dock::Start() {
   // 3. Windows version and desktop composition.
   OsMajorVersion = QueryOsMajorVersion();
   CompositionOn = QueryComposition();
+  ReadReducedMotion();
   // 4.
   KioskMessage = RegisterWindowMessageW(L"WM_ZVKIOSK_TOGGLE");
   EffectiveZ = zNormal;

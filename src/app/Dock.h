@@ -61,6 +61,8 @@ struct DockOptions {
   bool WindowsEndWithProcess = false;
   // Where the teardown reports what it spent (the start benchmark); null: nowhere.
   TeardownStats* TeardownSink = nullptr;
+  // Whether the system asks for no animations (SPI_GETCLIENTAREAANIMATION off); null: the system.
+  std::function<bool()> AnimationsOff;
 };
 
 enum class DockStart {
@@ -110,6 +112,8 @@ struct Dock {
 
   HWND MainWindow() const { return Main.get(); }
   int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const;
+  // ReducedMotion from the system (or the options' seam).
+  void ReadReducedMotion();
   // Reads the clock, pointer, buttons and keys into Input: once per polled frame, and when a
   // message that acts arrives.
   void CaptureInput() { Input = InputSource(); }
@@ -191,6 +195,10 @@ struct Dock {
   ZoomTransition ZoomFX;
   std::vector<std::unique_ptr<DockItem>> Poofing;  // thrown off the dock, playing the poof
   DockBitmap PoofImage;
+  // The system asks for no animations: the bounce, the poof and the zoom transitions show their
+  // end states at once (magnification itself stays). Read at the start and at every settings
+  // change the system announces.
+  bool ReducedMotion = false;
   bool MenuOpen = false;  // the context menu is up, or a docklet locked the mouse effects
   int ModalCount = 0;     // dock dialogs open
   BrowseState Browse;

@@ -161,6 +161,10 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
     case WM_WINDOWPOSCHANGING:
       if (dock.EffectiveZ == zBottom && KeepAtBottom(reinterpret_cast<WINDOWPOS*>(lParam), HWND_BOTTOM)) return 0;
       break;
+    case WM_SETTINGCHANGE:
+      // The system's animation setting may have changed.
+      dock.ReadReducedMotion();
+      break;
     case WM_DISPLAYCHANGE:
       OnDisplayChange(dock, window);
       return 0;

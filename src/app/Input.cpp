@@ -74,3 +74,10 @@ PointerWindow SystemWindowAt(const Dock& dock, POINT p) {
   out.AboveDock = dock.MainWindow() && IsAbove(root, dock.MainWindow());
   return out;
 }
+
+bool SystemAnimationsOff() {
+  BOOL on = TRUE;
+  // A system that does not know the setting animates.
+  if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &on, 0)) return false;
+  return on == FALSE;
+}

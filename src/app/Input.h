@@ -7,6 +7,8 @@ struct Dock;
 
 // Reads the real clock, pointer, buttons and keys (the thin effect layer around the seam).
 FrameInput CaptureSystemInput();
+// Whether the system asks programs to leave out animations (its client-area animations are off).
+bool SystemAnimationsOff();
 // Desktop composition is on (dwmapi bound for the question and let go again).
 bool QueryComposition();
 // Asks the system's windows what lies at p for the dock.

@@ -60,7 +60,8 @@ bool StepZoomTransition(Dock& dock, bool over) {
   const float dt = static_cast<float>(zoom.ZoomTick - zoom.ZoomPrevTick);
   const float ticks = static_cast<float>(static_cast<uint32_t>(std::max(dock.Settings.ZoomTicks, 1)));
   const float ceiling = dock.Settings.IconMax, base = dock.Zoom.BaseIconSize;
-  const float step = dt / ticks * (ceiling - base);
+  // Without animations the transition ends at its first step.
+  const float step = dock.ReducedMotion ? std::numeric_limits<float>::max() : dt / ticks * (ceiling - base);
   const float before = dock.Zoom.ZoomSize;
   float& size = dock.Zoom.ZoomSize;
   bool done = false;
@@ -82,7 +83,7 @@ void StartActivationEffect(Dock& dock, DockItem& item, Repeat repeat) {
       SendToLumivex(dock, item);
       break;
     case ActivationBounce:
-      if (item.Bouncing) break;
+      if (item.Bouncing || dock.ReducedMotion) break;  // without animations it rests where it is
       item.BounceStart = dock.Input.Now;
       item.Bouncing = true;
       item.BounceForever = repeat == Repeat::Forever;
@@ -120,8 +121,9 @@ POINT BounceOffset(const Dock& dock, const DockItem& item, int w, int h) {
 
 void StartPoof(Dock& dock, std::unique_ptr<DockItem> item) {
   if (!item) return;
-  if (item->Poofing || !dock.PoofImage.IsValid() || StripOf(dock.PoofImage).count < 1) {
-    // Nothing to play the cloud with: the item goes once this message is over.
+  if (item->Poofing || dock.ReducedMotion || !dock.PoofImage.IsValid() || StripOf(dock.PoofImage).count < 1) {
+    // No cloud to play (none to play it with, or no animations wanted): the item goes once this
+    // message is over.
     dock.Leaving.push_back(LeavingItem{std::move(item), false});
     return;
   }

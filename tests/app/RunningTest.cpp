@@ -171,8 +171,9 @@ TEST_F(RunningDock, AClickMakesTheProgramsTopWindowActiveAndFocused) {
 
   ClickLauncher();
   EXPECT_TRUE(zvtest::WaitFor([&] { return GetForegroundWindow() == top; }, 3000));
+  // The program's thread takes the keyboard as it handles its activation, a moment after.
   GUITHREADINFO thread{sizeof thread};
-  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &thread));
+  zvtest::WaitFor([&] { return GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &thread) && thread.hwndFocus == top; }, 3000);
   EXPECT_EQ(thread.hwndActive, top);
   EXPECT_EQ(thread.hwndFocus, top);
   EXPECT_LT(ZIndex(top), ZIndex(lower)) << "their order changed";

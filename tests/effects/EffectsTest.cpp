@@ -191,6 +191,34 @@ TEST_F(EffectsModel, NoBounceStartsWhereNoneIsWanted) {
   item->Minimizing = false;
 }
 
+// When the system asks for no animations, the zoom transition, the bounce and the poof show
+// their end states at once; the magnification itself stays.
+TEST_F(EffectsModel, WithoutAnimationsEachEffectShowsItsEndAtOnce) {
+  dock->ReducedMotion = true;
+  At(0);
+  dock->Pointer.MouseOver = true;
+  ASSERT_TRUE(StartZoomTransition(*dock));
+  At(16);
+  StepZoomTransition(*dock, true);
+  EXPECT_EQ(Zoom(), 112.0f) << "not at its ceiling on the first step";
+  EXPECT_FALSE(dock->ZoomFX.ZoomRunning);
+  ASSERT_TRUE(StartZoomTransition(*dock));
+  At(32);
+  StepZoomTransition(*dock, false);
+  EXPECT_EQ(Zoom(), 48.0f) << "not at rest on the first step away";
+
+  dock->Settings.IconActivationFX = ActivationBounce;
+  for (const Repeat repeat : {Repeat::Once, Repeat::Forever}) {
+    StartActivationEffect(*dock, *item, repeat);
+    EXPECT_FALSE(item->Bouncing);
+  }
+
+  dock->PoofImage.Attach(new Gdiplus::Bitmap(640, 128, PixelFormat32bppARGB));
+  StartPoof(*dock, std::make_unique<DockItem>(*dock, ItemFields{.Image = kTempImage}));
+  EXPECT_TRUE(dock->Poofing.empty()) << "a cloud played";
+  EXPECT_EQ(dock->Leaving.size(), 1u) << "the thrown item did not go at once";
+}
+
 // A 640 x 128 strip is five frames of 128 pixels, 60 ms each; a tall strip runs downward.
 TEST_F(EffectsModel, ThePoofShowsEachFrameOfItsStripInTurn) {
   struct Strip {
@@ -295,6 +323,28 @@ protected:
   zvtest::ProgramFolder folder;
   Dock dock{Options(sandbox, &input)};
 };
+
+// The dock reads the system's animation setting at its start and again at every settings change
+// the system announces (a seam stands for the setting: changing this Wine's own would reach every
+// test that runs beside this one). This Wine's answer is recorded.
+TEST(ReducedMotion, TheDockFollowsTheSystemsAnimationSetting) {
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  bool off = true;
+  DockOptions o = zvtest::QuietOptions(sandbox);
+  o.AnimationsOff = [&off] { return off; };
+  Dock dock(o);
+  EXPECT_TRUE(dock.ReducedMotion);
+  off = false;
+  SendMessageW(dock.MainWindow(), WM_SETTINGCHANGE, SPI_SETCLIENTAREAANIMATION, 0);
+  EXPECT_FALSE(dock.ReducedMotion);
+  off = true;
+  SendMessageW(dock.MainWindow(), WM_SETTINGCHANGE, SPI_SETCLIENTAREAANIMATION, 0);
+  EXPECT_TRUE(dock.ReducedMotion);
+  BOOL animations = FALSE;
+  const bool known = SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0) != FALSE;
+  ::testing::Test::RecordProperty("wine_client_area_animation", known ? (animations ? "on" : "off") : "unknown");
+}
 
 TEST_F(EffectsOnWindows, APoofedItemGoesAfterItsLastFrameNotDuringIt) {
   dock.PoofImage.Attach(new Gdiplus::Bitmap(640, 128, PixelFormat32bppARGB));

@@ -144,6 +144,7 @@ DockOptions QuietOptions(const RegistrySandbox& sandbox, int answer) {
   o.Storage = sandbox.Location();
   o.HookLibrary = L"";
   o.AskUser = [answer](const std::wstring&, const std::wstring&, UINT) { return answer; };
+  o.AnimationsOff = [] { return false; };  // the effects play, whatever this system asks
   return o;
 }
 

@@ -29,7 +29,7 @@ struct ProgramFolder {
 };
 
 // Dock options that never touch the desktop beyond the dock's own windows: sandboxed storage,
-// no hook library, message boxes answered with `answer`.
+// no hook library, message boxes answered with `answer`, animations played.
 DockOptions QuietOptions(const RegistrySandbox& sandbox, int answer = IDOK);
 
 // A plain pop-up window of this process over `r` (screen pixels), hidden.
