@@ -9,7 +9,9 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,19 @@ DockItem* ChildItem(const Dock& dock, long id) {
 }
 
 RECT ChildRect(const DockItem& item) { return ToRect(item.DisplayRect); }
+
+// Whether the row's children are still what assistive technology was last told, in order and
+// name.
+bool AsAnnounced(const Dock& dock) {
+  size_t n = 0;
+  for (const auto& item : dock.Items) {
+    if (item->Temporary) continue;
+    if (n >= dock.Announced.size()) return false;
+    const Dock::AnnouncedChild& told = dock.Announced[n++];
+    if (told.Id != item->Id || told.Name != item->Title) return false;
+  }
+  return n == dock.Announced.size();
+}
 
 class AccessibleDock final : public IAccessible {
 public:
@@ -167,7 +182,15 @@ public:
     DockItem* item = nullptr;
     if (HRESULT hr = Find(child, dock, item); FAILED(hr)) return hr;
     state->vt = VT_I4;
-    state->lVal = IsWindowVisible(dock->MainWindow()) ? 0 : STATE_SYSTEM_INVISIBLE;
+    long value = IsWindowVisible(dock->MainWindow()) ? 0 : STATE_SYSTEM_INVISIBLE;
+    if (item && !item->IsSeparator) {
+      // Every button can take the keyboard focus (keyboard mode); the one under the pointer is hot.
+      value |= STATE_SYSTEM_FOCUSABLE;
+      if (dock->Keys.Active && dock->Keys.Focus.Is(*item)) value |= STATE_SYSTEM_FOCUSED;
+      if (!dock->Keys.Active && dock->Pointer.MouseOver && dock->Pointer.HoveredItem.Is(*item))
+        value |= STATE_SYSTEM_HOTTRACKED;
+    }
+    state->lVal = value;
     return S_OK;
   }
 
@@ -181,8 +204,20 @@ public:
     return DISP_E_MEMBERNOTFOUND;
   }
 
-  // The dock never takes the keyboard focus and selects nothing.
-  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override { return NotSupported(focus); }
+  // The focused item in keyboard mode; outside it the dock does not hold the keyboard.
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
+    if (!focus) return E_POINTER;
+    VariantInit(focus);
+    Dock* dock = nullptr;
+    if (HRESULT hr = Reach(dock); FAILED(hr)) return hr;
+    const DockItem* item = dock->Keys.Active ? Resolve(*dock, dock->Keys.Focus) : nullptr;
+    const long id = item ? ChildIdOf(*dock, *item) : 0;
+    if (id == 0) return S_FALSE;  // VT_EMPTY
+    focus->vt = VT_I4;
+    focus->lVal = id;
+    return S_OK;
+  }
+  // Nothing is selected.
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override { return NotSupported(selection); }
 
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
@@ -363,6 +398,62 @@ LRESULT AnswerAccessibleRequest(Dock& dock, WPARAM wParam) {
   if (!oleacc.fromObject) return 0;  // no accessibility library: the system's default answer
   ComPtr<IAccessible> object = CreateAccessibleDock(dock);
   return oleacc.fromObject(__uuidof(IAccessible), wParam, object.get());
+}
+
+long ChildIdOf(const Dock& dock, const DockItem& target) {
+  long position = 0;
+  for (const auto& item : dock.Items) {
+    if (item->Temporary) continue;
+    ++position;
+    if (item.get() == &target) return position;
+  }
+  return 0;
+}
+
+void AnnounceFocus(const Dock& dock) {
+  const DockItem* item = dock.Keys.Active ? Resolve(dock, dock.Keys.Focus) : nullptr;
+  const long id = item ? ChildIdOf(dock, *item) : 0;
+  if (id > 0 && dock.MainWindow()) NotifyWinEvent(EVENT_OBJECT_FOCUS, dock.MainWindow(), OBJID_CLIENT, id);
+}
+
+void AnnounceChanges(Dock& dock) {
+  // A list being loaded is announced as a whole once it stands.
+  if (!dock.Ready || dock.ItemsLoading || dock.SettingsLoading || AsAnnounced(dock)) return;
+  std::vector<Dock::AnnouncedChild> now;
+  for (const auto& item : dock.Items)
+    if (!item->Temporary) now.push_back({item->Id, item->Title});
+  HWND main = dock.MainWindow();
+  // The first row after the start is the one clients find when they look: nothing to announce.
+  if (main && dock.AnnouncedOnce) {
+    // Each child's place (from 1) in the row told before and in the row now.
+    std::unordered_map<ItemId, long> toldAt, nowAt;
+    for (size_t i = 0; i < dock.Announced.size(); ++i) toldAt[dock.Announced[i].Id] = static_cast<long>(i) + 1;
+    for (size_t i = 0; i < now.size(); ++i) nowAt[now[i].Id] = static_cast<long>(i) + 1;
+    auto place = [](const std::unordered_map<ItemId, long>& at, ItemId id) -> long {
+      const auto found = at.find(id);
+      return found == at.end() ? 0 : found->second;
+    };
+    bool structure = now.size() != dock.Announced.size();
+    for (size_t i = 0; i < dock.Announced.size(); ++i)
+      if (place(nowAt, dock.Announced[i].Id) == 0) {
+        NotifyWinEvent(EVENT_OBJECT_DESTROY, main, OBJID_CLIENT, static_cast<LONG>(i) + 1);
+        structure = true;
+      }
+    for (size_t i = 0; i < now.size(); ++i) {
+      const long before = place(toldAt, now[i].Id);
+      if (before == 0) {
+        NotifyWinEvent(EVENT_OBJECT_CREATE, main, OBJID_CLIENT, static_cast<LONG>(i) + 1);
+        structure = true;
+        continue;
+      }
+      if (before != static_cast<long>(i) + 1) structure = true;
+      if (dock.Announced[static_cast<size_t>(before - 1)].Name != now[i].Name)
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, main, OBJID_CLIENT, static_cast<LONG>(i) + 1);
+    }
+    if (structure) NotifyWinEvent(EVENT_OBJECT_REORDER, main, OBJID_CLIENT, CHILDID_SELF);
+  }
+  dock.Announced = std::move(now);
+  dock.AnnouncedOnce = true;
 }
 
 void DisconnectAccessibleClients(Dock& dock) {

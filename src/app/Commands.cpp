@@ -1,5 +1,7 @@
 #include "app/Commands.h"
 
+#include "app/AccessibleDock.h"
+
 #include "app/Dock.h"
 #include "app/SettingsCommands.h"
 #include "base/Names.h"
@@ -201,6 +203,7 @@ void RunFollowUps(Dock& dock) {
   SyncBinPoll(dock);
   SyncWindowPoll(dock);
   ReadBinOnArrival(dock);
+  AnnounceChanges(dock);
   DrawRequestedFrame(dock);
   SyncHeartbeat(dock);
 }

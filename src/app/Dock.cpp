@@ -142,8 +142,9 @@ void Dock::Teardown() {
   // 0. Accessible objects that clients keep answer "disconnected" from here on: the teardown
   // below runs messages, and a client's call must not find the dock half gone.
   DisconnectAccessibleClients(*this);
-  // 1. The toggle hot key. 2. The find-me thread, waited for.
+  // 1. The hot keys. 2. The find-me thread, waited for.
   ToggleHotKey.Reset();
+  FocusHotKey.Reset();
   FindMe.Stop();
   // The copies and deletes drops asked for end first: none is cut short.
   FileWork.Finish();

@@ -63,6 +63,9 @@ struct DockOptions {
   TeardownStats* TeardownSink = nullptr;
   // Whether the system asks for no animations (SPI_GETCLIENTAREAANIMATION off); null: the system.
   std::function<bool()> AnimationsOff;
+  // The hot keys are registered (they are the desktop's: tests that run docks side by side leave
+  // them to the tests that need them).
+  bool HotKeys = true;
 };
 
 enum class DockStart {
@@ -153,6 +156,7 @@ struct Dock {
   bool WindowPollSet = false;  // timer 9 runs: window items exist and the shell hook is missing
   size_t WindowPollTurn = 0;   // the window item the next poll looks at first
   HotKeyRegistration ToggleHotKey;
+  HotKeyRegistration FocusHotKey;
   FindMeWatch FindMe;
 
   // Items
@@ -190,6 +194,7 @@ struct Dock {
 
   // Behaviours
   PointerState Pointer;
+  KeyboardState Keys;
   DragState Drag;
   SlideState Slide;
   ZoomTransition ZoomFX;
@@ -214,6 +219,14 @@ struct Dock {
   // Accessibility: what the accessible objects handed to clients hold of the dock (made on the
   // first request); the teardown cuts it before anything else goes.
   std::shared_ptr<DockConnection> Accessible;
+  // What assistive technology was last told of the row: each child's item and name, in order
+  // (the follow-ups compare the row with it and raise the events of what changed).
+  struct AnnouncedChild {
+    ItemId Id = 0;
+    std::wstring Name;
+  };
+  std::vector<AnnouncedChild> Announced;
+  bool AnnouncedOnce = false;  // the first row was taken in (silently)
 
   FollowUps Pending;
   LaunchMark LastLaunch;

@@ -5,6 +5,7 @@
 #include "app/DockWindows.h"
 #include "app/DropCommands.h"
 #include "app/Input.h"
+#include "app/KeyboardCommands.h"
 #include "app/MenuCommands.h"
 #include "app/PointerCommands.h"
 #include "app/SettingsCommands.h"
@@ -36,7 +37,8 @@ namespace {
 // input is captured for them when they arrive.
 bool ReadsInput(const Dock& dock, UINT message, WPARAM wParam) {
   switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONUP: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN: case WM_KEYDOWN: case WM_SYSKEYDOWN:
     case WM_CAPTURECHANGED: case WM_CANCELMODE: case WM_HOTKEY: case WM_DISPLAYCHANGE: case WM_COMMAND:
     case WM_ZV_WINDOWGONE: case WM_ZV_SHOWCMD: case WM_ZV_BINCHANGED: case WM_ZV_SHOWDOCK:
     case WM_ZV_DRAGENTER: case WM_ZV_DROP: case WM_ZV_DRAGLEAVE: case WM_ZV_FOLLOWUPS:
@@ -175,7 +177,20 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       OnTimer(dock, window, wParam);
       break;
     case WM_LBUTTONDOWN:
+      // A click with the pointer ends keyboard mode; the press is the pointer's.
+      EndKeyboardMode(dock, ReturnKeyboard::No);
       PressOnDock(dock, window);
+      break;
+    case WM_RBUTTONDOWN:
+      EndKeyboardMode(dock, ReturnKeyboard::No);
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (KeyOnDock(dock, static_cast<UINT>(wParam))) return 0;
+      break;
+    case WM_ACTIVATE:
+      // Another window took the keyboard (the menu of keyboard mode keeps it the dock's).
+      if (LOWORD(wParam) == WA_INACTIVE && !dock.MenuOpen) EndKeyboardMode(dock, ReturnKeyboard::No);
       break;
     case WM_LBUTTONUP:
       ReleaseOnDock(dock);
@@ -195,11 +210,20 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       break;
     }
     case WM_MBUTTONDOWN:
+      EndKeyboardMode(dock, ReturnKeyboard::No);
       if (HoveredIsDocklet(dock)) DockletLeftHeld(dock, *Resolve(dock, dock.Pointer.HoveredItem));
       break;
     case WM_HOTKEY:
-      if (wParam == kToggleHotKey) ShowDock(dock, !IsWindowVisible(window));
+      if (wParam == kToggleHotKey) {
+        EndKeyboardMode(dock, ReturnKeyboard::Yes);
+        ShowDock(dock, !IsWindowVisible(window));
+      } else if (wParam == kFocusHotKey) {
+        ToggleKeyboardMode(dock);
+      }
       break;
+    case WM_ZV_HOTKEYTAKEN:
+      TellFocusKeyTaken(dock);
+      return 0;
     case WM_DWMCOMPOSITIONCHANGED:
       dock.CompositionOn = QueryComposition();
       RequestFrame(dock, {.Force = true});

@@ -147,9 +147,10 @@ MenuFacts MenuFactsOf(const Dock& dock, const DockItem* item) {
   return facts;
 }
 
-void ShowContextMenu(Dock& dock) {
+void ShowContextMenu(Dock& dock) { ShowContextMenu(dock, dock.Input.Pointer); }
+
+void ShowContextMenu(Dock& dock, POINT at) {
   HWND main = dock.MainWindow();
-  POINT at = dock.Input.Pointer;
   dock.MenuOpen = true;
   DockItem* hovered = Resolve(dock, dock.Pointer.HoveredItem);
   // The clock docklet shows the dock's menu; other docklets may handle the right click themselves.

@@ -11,3 +11,5 @@ struct DockItem;
 MenuFacts MenuFactsOf(const Dock& dock, const DockItem* item);
 // Opens the menu for the hovered item (or the dock alone) and carries out the choice.
 void ShowContextMenu(Dock& dock);
+// The same with the menu at `at` (screen pixels): keyboard mode opens it at the focused item.
+void ShowContextMenu(Dock& dock, POINT at);

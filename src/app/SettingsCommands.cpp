@@ -30,7 +30,7 @@ void ApplyRead(Dock& dock, const SettingDef& def, int value) {
     return;
   }
   if (def.Rule == SettingRule::HotKey) {
-    RegisterToggleHotKey(dock);
+    RegisterDockHotKey(dock, def.Key == std::wstring(L"HotKey-Focus") ? kFocusHotKey : kToggleHotKey);
     return;
   }
   switch (def.Setter) {
@@ -46,11 +46,24 @@ void ApplyRead(Dock& dock, const SettingDef& def, int value) {
 
 }  // namespace
 
-void RegisterToggleHotKey(Dock& dock) {
+void RegisterDockHotKey(Dock& dock, int id) {
+  const bool focus = id == kFocusHotKey;
+  const std::wstring& text = focus ? dock.Settings.HotKeyFocus : dock.Settings.HotKeyToggle;
+  HotKeyRegistration& registration = focus ? dock.FocusHotKey : dock.ToggleHotKey;
+  registration.Reset();
   UINT modifiers = 0, key = 0;
-  if (!ParseHotKey(dock.Settings.HotKeyToggle, modifiers, key) || !dock.MainWindow()) return;
-  dock.ToggleHotKey.Reset();
-  dock.ToggleHotKey = HotKeyRegistration(dock.MainWindow(), kToggleHotKey, modifiers, key);
+  if (!dock.Options.HotKeys || !ParseHotKey(text, modifiers, key) || !dock.MainWindow()) return;
+  registration = HotKeyRegistration(dock.MainWindow(), id, modifiers, key);
+  // Without the focus key the keyboard cannot reach the dock at all: the user is told, once the
+  // load is over.
+  if (focus && !registration) PostMessageW(dock.MainWindow(), WM_ZV_HOTKEYTAKEN, 0, 0);
+}
+
+void TellFocusKeyTaken(Dock& dock) {
+  if (dock.FocusHotKey) return;  // taken meanwhile after all
+  std::wstring message = dock.Texts.Text(L"HotKeyTaken");
+  if (const size_t at = message.find(L"%s"); at != std::wstring::npos) message.replace(at, 2, dock.Settings.HotKeyFocus);
+  dock.Ask(message, kMainTitle, MB_OK | MB_ICONWARNING);
 }
 
 bool LoadSettings(Dock& dock, LoadOptions options) {

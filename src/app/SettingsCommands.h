@@ -27,6 +27,9 @@ enum class SettingsTarget {
 // Writes every setting and the item list in one batch. The Run value always goes to the
 // registry.
 void SaveSettings(Dock& dock, SettingsTarget target = SettingsTarget::Usual);
-// Registers "HotKey-Toggle" as hot key 1 of the main window; a text that does not parse leaves
-// the hot key as it was, one taken elsewhere leaves none.
-void RegisterToggleHotKey(Dock& dock);
+// Registers "HotKey-Toggle" (kToggleHotKey) or "HotKey-Focus" (kFocusHotKey) on the main window;
+// a text that does not parse leaves that key unregistered. A focus key another program holds is
+// refused with a message.
+void RegisterDockHotKey(Dock& dock, int id);
+// Tells the user that another program holds the focus hot key ("HotKeyTaken").
+void TellFocusKeyTaken(Dock& dock);

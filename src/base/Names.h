@@ -34,6 +34,9 @@ inline constexpr UINT WM_ZV_FOLLOWUPS = WM_APP + 1;
 // Posted to the main window by a drop: the file operations it asked for run once the dragging
 // program has its answer.
 inline constexpr UINT WM_ZV_FILEOPS = WM_APP + 2;
+// Posted to the main window when another program holds the focus hot key: the user is told once
+// the start (or the settings change) is over.
+inline constexpr UINT WM_ZV_HOTKEYTAKEN = WM_APP + 3;
 // Messages that processes of any integrity level may post to the main window.
 inline constexpr UINT WM_ZV_FIRST_OPEN = WM_USER + 55;
 inline constexpr UINT WM_ZV_LAST_OPEN = WM_USER + 65;
@@ -52,6 +55,7 @@ enum DockTimer : UINT_PTR {
 };
 // Hot key identifiers of the main window.
 inline constexpr int kToggleHotKey = 1;
+inline constexpr int kFocusHotKey = 2;  // "HotKey-Focus": keyboard mode
 
 inline constexpr const wchar_t* kMainClass = L"ZELVANE";
 inline constexpr const wchar_t* kMainTitle = L"Zelvane";

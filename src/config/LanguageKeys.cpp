@@ -32,7 +32,7 @@ constexpr const wchar_t* kKeys[] = {
     // Icon settings dialog
     L"Folders", L"+", L"-", L"DefaultIcon", L"Properties", L"Name", L"Target", L"FindTarget", L"StartIn",
     L"Arguments", L"Run", L"RunNormal", L"RunMinimized", L"RunMaximized", L"ContextMenu", L"PopUp",
-    L"StateEmpty", L"StateFull", L"StateNormal", L"FolderTreeCut",
+    L"StateEmpty", L"StateFull", L"StateNormal", L"FolderTreeCut", L"HotKeyTaken",
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ struct DockSettings {
   std::wstring Version;                              // as read; always saved as "1.3.0"
   std::vector<std::wstring> CustomIconFolder{L""};   // stored joined with '?'
   std::wstring HotKeyToggle = L"Control+Alt+R";      // "HotKey-Toggle"
+  std::wstring HotKeyFocus = L"Control+Alt+D";       // "HotKey-Focus": the keyboard to the dock
   int ThemeOpacity = 100;                            // percent
   int IconOpacity = 100;                             // percent
   int FontSize = -13;                                // negative = character height

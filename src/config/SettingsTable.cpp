@@ -35,6 +35,7 @@ const SettingDef kTable[] = {
     {L"Version", &S::Version, 1, R::Version},
     {L"CustomIconFolder", &S::CustomIconFolder, 2},
     {L"HotKey-Toggle", &S::HotKeyToggle, 3, R::HotKey},
+    {L"HotKey-Focus", &S::HotKeyFocus, 41, R::HotKey},
     {L"Theme", std::monostate{}, 40, R::Skin},
     {L"ThemeOpacity", &S::ThemeOpacity, 38, R::Plain, Within<0, 100>},
     {L"IconOpacity", &S::IconOpacity, 39, R::Plain, Within<50, 100>},

@@ -23,7 +23,7 @@ using SettingField = std::variant<std::monostate,                      // held o
 enum class SettingRule {
   Plain,
   Version,        // read as text; always saved as the program's version
-  HotKey,         // parsed and registered as hot key 1 of the dock window
+  HotKey,         // parsed and registered as a hot key of the dock window
   Skin,           // the skin name: read last, then the skin is loaded
   Language,       // read even when defaults are loaded; selects the language
   CurrentVersionOnly,  // read only when the stored "Version" is the program's version

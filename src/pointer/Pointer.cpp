@@ -83,6 +83,11 @@ void UpdateHover(Dock& dock) {
     pointer.HoveredItem = ItemRef{};
     return;
   }
+  if (dock.Keys.Active) {
+    // The focused entry stands where the pointer would.
+    pointer.HoveredItem = dock.Keys.Focus;
+    return;
+  }
   const HoverHit hit = HoverAt(dock, dock.Input.Pointer, pointer.HoverAfter);
   pointer.HoveredItem = hit.Item;
   pointer.HoverAfter = hit.After;
@@ -103,7 +108,7 @@ FrameFacts FactsOf(const Dock& dock) {
     f.Pressed = drag.PressedItem;
   f.HideOffset = dock.ModalCount != 0 ? 0.0f : dock.Slide.HideOffset;
   f.MenuOpen = dock.MenuOpen;
-  f.HoldZOrder = dock.ModalCount != 0 || dragging;
+  f.HoldZOrder = dock.ModalCount != 0 || dragging || dock.Keys.Active;
   return f;
 }
 
@@ -120,8 +125,17 @@ bool PollPointer(Dock& dock) {
   pointer.MouseOver = PtInRect(&area, p) != FALSE;
   if (pointer.MouseOver && CoveredAt(dock, p)) pointer.MouseOver = false;
   if ((dock.Settings.AutoHide || dock.Settings.MouseActivate) && InEdgeZone(dock, p)) pointer.MouseOver = true;
-  if (pointer.MouseOver && (p.x != pointer.PointerPos.x || p.y != pointer.PointerPos.y)) {
-    pointer.PointerPos = p;
+  POINT over = p;
+  if (dock.Keys.Active) {
+    // In keyboard mode the focused entry is magnified as if the pointer rested on its centre.
+    pointer.MouseOver = true;
+    if (const DockItem* focus = Resolve(dock, dock.Keys.Focus)) {
+      const RectF& r = focus->BaseRect;
+      over = POINT{static_cast<LONG>((r.left + r.right) / 2), static_cast<LONG>((r.top + r.bottom) / 2)};
+    }
+  }
+  if (pointer.MouseOver && (over.x != pointer.PointerPos.x || over.y != pointer.PointerPos.y)) {
+    pointer.PointerPos = over;
     changed = true;
   }
   // The time-driven motions.

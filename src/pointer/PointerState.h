@@ -19,6 +19,14 @@ struct PointerState {
   ItemRef DragOverItem;        // the item a shell drag is over (asked once whether it takes it)
 };
 
+// Keyboard mode: the focus hot key gave the dock the keyboard. The focused entry is magnified
+// as if the pointer were over it and shows its label; the real pointer is not read meanwhile.
+struct KeyboardState {
+  bool Active = false;
+  ItemRef Focus;
+  HWND Returned = nullptr;  // the window that had the keyboard before, given it back by Escape
+};
+
 struct DragState {
   ItemRef PressedItem;
   POINT PressPos{0, 0};

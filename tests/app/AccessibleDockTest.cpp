@@ -272,21 +272,125 @@ TEST_F(AccessibleTree, TheObjectItselfIsTheDocksToolbar) {
     EXPECT_EQ(end.Long(0), step.to);
   }
 
-  // The state follows the dock's window: invisible while the dock is hidden.
+  // The state follows the dock's window: invisible while the dock is hidden. Buttons can take
+  // the keyboard's focus, separators cannot.
   auto state = [&](long id) {
     ScopedVariant s;
     EXPECT_EQ(object->get_accState(ScopedVariant(id).get(), s.put()), S_OK);
     return s.Long(-1);
   };
   EXPECT_EQ(state(CHILDID_SELF), 0);
-  EXPECT_EQ(state(3), 0);
+  EXPECT_EQ(state(3), STATE_SYSTEM_FOCUSABLE);
+  EXPECT_EQ(state(2), 0);
   ShowDock(*dock, false);
   EXPECT_EQ(state(CHILDID_SELF), STATE_SYSTEM_INVISIBLE);
-  EXPECT_EQ(state(3), STATE_SYSTEM_INVISIBLE);
+  EXPECT_EQ(state(3), STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_FOCUSABLE);
   ScopedVariant hidden;
   EXPECT_EQ(object->accHitTest(window.left, window.top, hidden.put()), S_FALSE);
   ShowDock(*dock, true);
-  EXPECT_EQ(state(3), 0);
+  EXPECT_EQ(state(3), STATE_SYSTEM_FOCUSABLE);
+}
+
+// What a screen reader hears, caught as it catches it: an out-of-context event hook (here of
+// this thread, which the events reach through its messages).
+struct Heard {
+  DWORD event;
+  long child;
+};
+std::vector<Heard>* g_heard = nullptr;
+HWND g_heardFrom = nullptr;
+
+void CALLBACK HearEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (g_heard && window == g_heardFrom && object == OBJID_CLIENT) g_heard->push_back(Heard{event, child});
+}
+
+class Listener {
+public:
+  explicit Listener(HWND dockWindow) {
+    g_heard = &heard;
+    g_heardFrom = dockWindow;
+    hook_ = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_NAMECHANGE, nullptr, HearEvent, 0, 0,
+                            WINEVENT_OUTOFCONTEXT);
+  }
+  ~Listener() {
+    if (hook_) UnhookWinEvent(hook_);
+    g_heard = nullptr;
+  }
+  bool Hooked() const { return hook_ != nullptr; }
+  // Waits until an event of this kind for this child has come (and takes everything heard).
+  bool Hears(DWORD event, long child) {
+    return zvtest::WaitFor([&] {
+      for (const Heard& h : heard)
+        if (h.event == event && h.child == child) return true;
+      return false;
+    }, 3000);
+  }
+  size_t Count(DWORD event) const {
+    size_t n = 0;
+    for (const Heard& h : heard) n += h.event == event;
+    return n;
+  }
+  std::vector<Heard> heard;
+
+private:
+  HWINEVENTHOOK hook_ = nullptr;
+};
+
+TEST_F(AccessibleTree, TheFocusNamesAndChangesOfTheRowAreAnnounced) {
+  HWND main = dock->MainWindow();
+  SendMessageW(main, WM_NULL, 0, 0);  // the row as it stands is taken in, unannounced
+  Listener listener(main);
+  ASSERT_TRUE(listener.Hooked());
+
+  // The focus in keyboard mode, over the separator: Alpha is child 1, Beta child 3.
+  SendMessageW(main, WM_HOTKEY, kFocusHotKey, 0);
+  EXPECT_TRUE(listener.Hears(EVENT_OBJECT_FOCUS, 1));
+  SendMessageW(main, WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_TRUE(listener.Hears(EVENT_OBJECT_FOCUS, 3));
+  ComPtr<IAccessible> object = ClientObject(main);
+  ASSERT_TRUE(object);
+  ScopedVariant focus, state;
+  EXPECT_EQ(object->get_accFocus(focus.put()), S_OK);
+  EXPECT_EQ(focus.Long(0), 3);
+  EXPECT_EQ(object->get_accState(ScopedVariant(3).get(), state.put()), S_OK);
+  EXPECT_EQ(state.Long(0), STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
+  SendMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
+  ScopedVariant none;
+  EXPECT_EQ(object->get_accFocus(none.put()), S_FALSE);
+  EXPECT_EQ(none.get().vt, VT_EMPTY);
+
+  // Under the pointer an item is hot.
+  HoldPointer(Centre(ToRect(Titled(L"Gamma").DisplayRect)), 64);
+  ScopedVariant hot;
+  EXPECT_EQ(object->get_accState(ScopedVariant(4).get(), hot.put()), S_OK);
+  EXPECT_EQ(hot.Long(0), STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_HOTTRACKED);
+  HoldPointer(kAway, 600);
+
+  // A title that changes.
+  const_cast<DockItem&>(Titled(L"Gamma")).Title = L"Gamma Two";
+  SendMessageW(main, WM_NULL, 0, 0);
+  EXPECT_TRUE(listener.Hears(EVENT_OBJECT_NAMECHANGE, 4));
+
+  // An item added before Beta, and one removed.
+  listener.heard.clear();
+  AddItem(*dock, std::make_unique<DockItem>(*dock, ItemFields{.Title = L"Delta", .Command = L"C:\none\d.exe"}),
+          AddBack, Save::No);
+  SendMessageW(main, WM_NULL, 0, 0);
+  EXPECT_TRUE(listener.Hears(EVENT_OBJECT_CREATE, 5));
+  EXPECT_TRUE(listener.Hears(EVENT_OBJECT_REORDER, CHILDID_SELF));
+  listener.heard.clear();
+  UnlinkItem(*dock, const_cast<DockItem*>(&Titled(L"Alpha"))).reset();
+  SendMessageW(main, WM_NULL, 0, 0);
+  EXPECT_TRUE(listener.Hears(EVENT_OBJECT_DESTROY, 1));
+  EXPECT_TRUE(listener.Hears(EVENT_OBJECT_REORDER, CHILDID_SELF));
+  EXPECT_EQ(listener.Count(EVENT_OBJECT_NAMECHANGE), 0u) << "the others kept their names";
+
+  // Nothing changed: nothing is announced.
+  listener.heard.clear();
+  HoldPointer(kAway, 64);
+  SendMessageW(main, WM_NULL, 0, 0);
+  zvtest::PumpMessages(200);
+  EXPECT_TRUE(listener.heard.empty());
 }
 
 TEST_F(AccessibleTree, TheDefaultActionOfAnItemIsItsClick) {

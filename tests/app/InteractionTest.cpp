@@ -461,3 +461,102 @@ TEST_F(Interaction, ARightClickOpensTheMenuAndCancelModeEndsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wine hands the keyboard focus of a window it lets a window manager manage to that manager, and
+// this display runs none; a window becomes managed here when it is first activated. For the
+// keyboard tests the dock's windows stay unmanaged (a setting of Wine's for Zelvane.exe alone),
+// so that Wine gives the activated dock the keyboard itself, as Windows does.
+class UnmanagedDockWindows {
+public:
+  UnmanagedDockWindows() {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"Managed", REG_SZ, L"N", 4);
+  }
+  ~UnmanagedDockWindows() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"Managed"); }
+
+private:
+  static constexpr const wchar_t* kKey = L"Software\\Wine\\AppDefaults\\Zelvane.exe\\X11 Driver";
+};
+
+// The focus hot key, the keys along the row, Enter, Shift+F10 and Escape, typed on the display
+// server's keyboard, on a horizontal and a vertical edge.
+TEST_F(Interaction, TheKeyboardReachesTheDockThroughItsHotKey) {
+  std::wstring target = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_target.exe";
+  std::replace(target.begin(), target.end(), L'/', L'\\');
+  const std::wstring log = zvtest::TempDir() + L"\\zv_keyboard_launch.txt";
+  SetEnvironmentVariableW(L"ZV_TARGET_LOG", log.c_str());
+  std::wstring items = L"[Software\\Zelvane\\Icons]\r\ncount=5\r\n";
+  const std::wstring commands[] = {L"C:\\none\\a.exe", L"C:\\none\\b.exe", target, L"C:\\none\\c.exe",
+                                   L"C:\\none\\d.exe"};
+  for (int i = 0; i < 5; ++i) {
+    const std::wstring n = std::to_wstring(i);
+    items += n + L"-Title=Item " + n + L"\r\n" + n + L"-Command=" + commands[i] + L"\r\n";
+  }
+  UnmanagedDockWindows unmanaged;
+  struct Edge {
+    int side;
+    const wchar_t* next;
+  } edges[] = {{SideBottom, L"Right"}, {SideLeft, L"Down"}};
+  for (const Edge& edge : edges) {
+    SCOPED_TRACE("side " + std::to_string(edge.side));
+    DeleteFileW(log.c_str());
+    Start(L"Side=" + std::to_wstring(edge.side) + L"\r\nIconActivationFX=0\r\n" + items);
+    HWND peerWindow = nullptr;
+    auto peer = Peer(700, 300, peerWindow);
+    ASSERT_NE(peerWindow, nullptr);
+    MoveTo(POINT{800, 400});  // the keyboard to the peer's window
+    Xdo(L"click 1");
+    ASSERT_TRUE(zvtest::WaitFor([&] { return GetForegroundWindow() == peerWindow; }, 3000));
+    zvtest::PumpMessages(300);
+    const LONG rest = TallestIcon();
+
+    Xdo(L"key ctrl+alt+d");
+    ASSERT_TRUE(zvtest::WaitFor([&] { return zvtest::AccessibleFocus(main) == 1; }, 5000)) << "no keyboard mode";
+    EXPECT_EQ(GetForegroundWindow(), main);
+    Xdo(std::wstring(L"key ") + edge.next + L" " + edge.next);
+    ASSERT_TRUE(zvtest::WaitFor([&] { return zvtest::AccessibleFocus(main) == 3; }, 5000))
+        << "the focus is on " << zvtest::AccessibleFocus(main);
+    // The focused icon is the magnified one, as under a resting pointer.
+    ASSERT_TRUE(zvtest::WaitFor([&] { return TallestIcon() > rest + 20; }, 3000)) << "nothing magnified";
+    zvtest::PumpMessages(500);
+    const std::vector<RECT> icons = Icons();
+    ASSERT_EQ(icons.size(), 5u);
+    EXPECT_EQ(icons[2].bottom - icons[2].top, TallestIcon());
+
+    Xdo(L"key Return");
+    EXPECT_TRUE(zvtest::WaitFor([&] { return GetFileAttributesW(log.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
+        << "Enter did not start the focused item";
+
+    Xdo(L"key shift+F10");
+    HWND popup = nullptr;
+    ASSERT_TRUE(zvtest::WaitFor(
+        [&] {
+          popup = FindWindowW(L"#32768", nullptr);
+          DWORD owner = 0;
+          if (popup) GetWindowThreadProcessId(popup, &owner);
+          return popup && IsWindowVisible(popup) && owner == dock->Id();
+        },
+        5000))
+        << "no menu opened";
+    RECT menu{};
+    GetWindowRect(popup, &menu);
+    InflateRect(&menu, 2, 2);
+    const RECT item = Icons()[2];
+    EXPECT_TRUE(PtInRect(&menu, Centre(item))) << "the menu does not open at the focused item";
+    Xdo(L"key Escape");
+    EXPECT_TRUE(zvtest::WaitFor([&] { return !IsWindow(popup) || !IsWindowVisible(popup); }, 5000));
+    zvtest::PumpMessages(300);
+
+    Xdo(L"key Escape");
+    EXPECT_TRUE(zvtest::WaitFor([&] { return GetForegroundWindow() == peerWindow; }, 5000))
+        << "the keyboard did not go back to the window that had it";
+    EXPECT_EQ(zvtest::AccessibleFocus(main), 0);
+    EXPECT_TRUE(zvtest::WaitFor([&] { return AtRest(); }, 5000)) << "the magnification stayed";
+    Quit();
+  }
+  SetEnvironmentVariableW(L"ZV_TARGET_LOG", nullptr);
+  DeleteFileW(log.c_str());
+}
+
+}  // namespace

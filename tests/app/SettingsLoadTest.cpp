@@ -2,6 +2,7 @@
 // folder list, the settings file and the Run value.
 #include "app/Dock.h"
 #include "app/SettingsCommands.h"
+#include "base/Names.h"
 #include "config/IniDocument.h"
 #include "config/SettingsIO.h"
 #include "config/SettingsTable.h"
@@ -121,18 +122,54 @@ TEST_F(SettingsLoad, DefaultsKeepTheLanguageAndTheItems) {
 }
 
 TEST_F(SettingsLoad, OnlyACompleteHotKeyIsRegistered) {
+  DockOptions o = zvtest::QuietOptions(sandbox);
+  o.HotKeys = true;
+  dock = std::make_unique<Dock>(std::move(o));
   struct Case {
+    const wchar_t* key;
+    int id;
     const wchar_t* text;
     bool registered;
-  } cases[] = {{L"alt+shift+x", true}, {L"Ctrl+Alt+R", false}, {L"Control+Alt+F5", false}, {L"R", false}};
+  } cases[] = {{L"HotKey-Toggle", kToggleHotKey, L"alt+shift+x", true},
+               {L"HotKey-Toggle", kToggleHotKey, L"Ctrl+Alt+R", false},
+               {L"HotKey-Toggle", kToggleHotKey, L"Control+Alt+F5", false},
+               {L"HotKey-Toggle", kToggleHotKey, L"R", false},
+               {L"HotKey-Focus", kFocusHotKey, L"Control+Shift+K", true},
+               {L"HotKey-Focus", kFocusHotKey, L"Control+", false}};
   for (const auto& c : cases) {
-    UnregisterHotKey(dock->MainWindow(), 1);
-    Store({{L"HotKey-Toggle", c.text}});
+    UnregisterHotKey(dock->MainWindow(), c.id);
+    Store({{c.key, c.text}});
     ASSERT_TRUE(LoadSettings(*dock, {.KeepItems = true}));
-    EXPECT_EQ(UnregisterHotKey(dock->MainWindow(), 1) != FALSE, c.registered) << zvtest::Narrow(c.text);
+    EXPECT_EQ(UnregisterHotKey(dock->MainWindow(), c.id) != FALSE, c.registered) << zvtest::Narrow(c.text);
     SaveSettings(*dock);
-    EXPECT_EQ(Stored(L"HotKey-Toggle"), c.text);  // saved as read, also when it does not parse
+    EXPECT_EQ(Stored(c.key), c.text);  // saved as read, also when it does not parse
   }
+}
+
+// Another program holds the focus key: the dock says so once its load is over, naming the key.
+TEST_F(SettingsLoad, AFocusKeyHeldElsewhereIsRefusedWithAMessage) {
+  dock.reset();
+  UniqueWindow holder = zvtest::PlainWindow(L"zv key holder", RECT{0, 0, 10, 10});
+  ASSERT_TRUE(RegisterHotKey(holder.get(), 7, MOD_CONTROL | MOD_ALT, 'D'));
+  std::vector<std::wstring> told;
+  DockOptions o = zvtest::QuietOptions(sandbox);
+  o.HotKeys = true;
+  o.AskUser = [&](const std::wstring& text, const std::wstring&, UINT) {
+    told.push_back(text);
+    return IDOK;
+  };
+  dock = std::make_unique<Dock>(std::move(o));
+  EXPECT_TRUE(told.empty()) << "asked during the load";
+  zvtest::PumpMessages(200);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(L"Control+Alt+D"), std::wstring::npos) << zvtest::Narrow(told[0]);
+  EXPECT_EQ(told[0], [&] {
+    std::wstring t = dock->Texts.Text(L"HotKeyTaken");
+    t.replace(t.find(L"%s"), 2, L"Control+Alt+D");
+    return t;
+  }());
+  UnregisterHotKey(holder.get(), 7);
+  dock.reset();
 }
 
 TEST_F(SettingsLoad, CustomIconFoldersRoundTripWithEmptyPieces) {

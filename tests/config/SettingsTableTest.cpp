@@ -59,7 +59,7 @@ TEST(Settings_Table, EveryKeyOnceWithADistinctReadPosition) {
   }
   std::sort(orders.begin(), orders.end());
   EXPECT_EQ(std::adjacent_find(orders.begin(), orders.end()), orders.end());
-  EXPECT_EQ(keys.size(), 40u);
+  EXPECT_EQ(keys.size(), 41u);
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
 }

@@ -74,4 +74,13 @@ bool PressAccessibleItem(HWND main, int childId) {
   return object && object->accDoDefaultAction(ScopedVariant(childId).get()) == S_OK;
 }
 
+long AccessibleFocus(HWND main) {
+  ThreadCom com;
+  ComPtr<IAccessible> object = ClientObject(main);
+  if (!object) return 0;
+  ScopedVariant focus;
+  if (object->get_accFocus(focus.put()) != S_OK || focus.get().vt != VT_I4) return 0;
+  return focus.Long(0);
+}
+
 }  // namespace zvtest

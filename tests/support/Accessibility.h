@@ -23,6 +23,8 @@ std::vector<AccessibleItem> AccessibleItems(HWND main);
 // How many children the window's client object has (one question, however long the row); -1 when
 // it cannot be read.
 long AccessibleChildCount(HWND main);
+// The child that has the keyboard focus (from 1); 0 for none or when it cannot be read.
+long AccessibleFocus(HWND main);
 // Carries out the default action of child `childId` (from 1); true when the object did.
 bool PressAccessibleItem(HWND main, int childId);
 

@@ -145,6 +145,7 @@ DockOptions QuietOptions(const RegistrySandbox& sandbox, int answer) {
   o.HookLibrary = L"";
   o.AskUser = [answer](const std::wstring&, const std::wstring&, UINT) { return answer; };
   o.AnimationsOff = [] { return false; };  // the effects play, whatever this system asks
+  o.HotKeys = false;  // the desktop's hot keys stay free for the programs other tests start
   return o;
 }
 
