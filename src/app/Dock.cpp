@@ -50,6 +50,13 @@ Dock::~Dock() {
 
 void Dock::ReadReducedMotion() { ReducedMotion = Options.AnimationsOff ? Options.AnimationsOff() : SystemAnimationsOff(); }
 
+bool Dock::ReadHighContrast() {
+  const std::optional<LabelContrast> now = Options.HighContrast ? Options.HighContrast() : SystemHighContrast();
+  if (now == HighContrast) return false;
+  HighContrast = now;
+  return true;
+}
+
 int Dock::Ask(const std::wstring& text, const std::wstring& caption, UINT type) const {
   if (Options.AskUser) return Options.AskUser(text, caption, type);
   return MessageBoxW(nullptr, text.c_str(), caption.c_str(), type);
@@ -65,6 +72,7 @@ void Dock::Start() {
   OsMajorVersion = QueryOsMajorVersion();
   CompositionOn = QueryComposition();
   ReadReducedMotion();
+  ReadHighContrast();
   // 4.
   KioskMessage = RegisterWindowMessageW(L"WM_ZVKIOSK_TOGGLE");
   EffectiveZ = zNormal;

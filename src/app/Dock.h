@@ -8,6 +8,7 @@
 #include "app/FileOperations.h"
 #include "app/FindMe.h"
 #include "appearance/DockBitmap.h"
+#include "appearance/Label.h"
 #include "appearance/Skin.h"
 #include "base/DropTarget.h"
 #include "base/Geometry.h"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,8 @@ struct DockOptions {
   TeardownStats* TeardownSink = nullptr;
   // Whether the system asks for no animations (SPI_GETCLIENTAREAANIMATION off); null: the system.
   std::function<bool()> AnimationsOff;
+  // The colours of the high-contrast scheme that is on (none: off); null: the system's.
+  std::function<std::optional<LabelContrast>()> HighContrast;
   // The hot keys are registered (they are the desktop's: tests that run docks side by side leave
   // them to the tests that need them).
   bool HotKeys = true;
@@ -117,6 +121,8 @@ struct Dock {
   int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const;
   // ReducedMotion from the system (or the options' seam).
   void ReadReducedMotion();
+  // HighContrast from the system (or the options' seam); true when it changed.
+  bool ReadHighContrast();
   // Reads the clock, pointer, buttons and keys into Input: once per polled frame, and when a
   // message that acts arrives.
   void CaptureInput() { Input = InputSource(); }
@@ -204,6 +210,8 @@ struct Dock {
   // end states at once (magnification itself stays). Read at the start and at every settings
   // change the system announces.
   bool ReducedMotion = false;
+  // The high-contrast scheme that is on: labels are drawn in its colours.
+  std::optional<LabelContrast> HighContrast;
   bool MenuOpen = false;  // the context menu is up, or a docklet locked the mouse effects
   int ModalCount = 0;     // dock dialogs open
   BrowseState Browse;

@@ -164,8 +164,14 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
       if (dock.EffectiveZ == zBottom && KeepAtBottom(reinterpret_cast<WINDOWPOS*>(lParam), HWND_BOTTOM)) return 0;
       break;
     case WM_SETTINGCHANGE:
-      // The system's animation setting may have changed.
+    case WM_SYSCOLORCHANGE:
+      // The system's animation setting or its high-contrast scheme may have changed.
       dock.ReadReducedMotion();
+      if (dock.ReadHighContrast()) {
+        RenderAllLabels(dock);
+        dock.LastTitle = 0;
+        RequestFrame(dock, {.Force = true});
+      }
       break;
     case WM_DISPLAYCHANGE:
       OnDisplayChange(dock, window);

@@ -81,3 +81,11 @@ bool SystemAnimationsOff() {
   if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &on, 0)) return false;
   return on == FALSE;
 }
+
+std::optional<LabelContrast> SystemHighContrast() {
+  HIGHCONTRASTW scheme{};
+  scheme.cbSize = sizeof scheme;
+  if (!SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof scheme, &scheme, 0) || !(scheme.dwFlags & HCF_HIGHCONTRASTON))
+    return std::nullopt;
+  return LabelContrast{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
+}

@@ -1,7 +1,10 @@
 // The frame input read from the system: the clock, the pointer, the buttons and the keys.
 #pragma once
 
+#include "appearance/Label.h"
 #include "base/Geometry.h"
+
+#include <optional>
 
 struct Dock;
 
@@ -9,6 +12,8 @@ struct Dock;
 FrameInput CaptureSystemInput();
 // Whether the system asks programs to leave out animations (its client-area animations are off).
 bool SystemAnimationsOff();
+// The text and background colours of the high-contrast scheme that is on; none when it is off.
+std::optional<LabelContrast> SystemHighContrast();
 // Desktop composition is on (dwmapi bound for the question and let go again).
 bool QueryComposition();
 // Asks the system's windows what lies at p for the dock.

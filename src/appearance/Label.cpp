@@ -66,14 +66,15 @@ float LabelEmSize(int fontSize) {
 
 }  // namespace
 
-DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s) {
+DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, std::optional<LabelContrast> contrast) {
   // An empty title gives the placeholder: no family is looked for.
-  if (title.empty()) return RenderLabelPicture(title, s, nullptr);
+  if (title.empty()) return RenderLabelPicture(title, s, nullptr, contrast);
   const std::unique_ptr<FontFamily> family = FindLabelFontFamily(s.FontName);
-  return RenderLabelPicture(title, s, family.get());
+  return RenderLabelPicture(title, s, family.get(), contrast);
 }
 
-DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, const FontFamily* family) {
+DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, const FontFamily* family,
+                              std::optional<LabelContrast> contrast) {
   DockBitmap label;
   label.Reset();
   if (title.empty()) return label;
@@ -108,6 +109,15 @@ DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, 
       g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
       g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
       g.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+      if (contrast) {
+        // The scheme's text on the scheme's background, plain.
+        const COLORREF b = contrast->Background, t = contrast->Text;
+        g.Clear(Gdiplus::Color(255, GetRValue(b), GetGValue(b), GetBValue(b)));
+        Gdiplus::SolidBrush text(Gdiplus::Color(255, GetRValue(t), GetGValue(t), GetBValue(t)));
+        g.FillPath(&text, &path);
+        label.Attach(picture.release());
+        return label;
+      }
       Gdiplus::Matrix down, up;
       down.Translate(2, 2);
       up.Translate(-2, -2);

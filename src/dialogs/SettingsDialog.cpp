@@ -274,7 +274,7 @@ void UpdateDependents(HWND dialog, const DockSettings& s) {
 }
 
 void RefreshPreview(HWND dialog, Dock& dock, DialogState& state) {
-  ShowPicture(dialog, kPreview, RenderLabelPicture(dock.Texts.Text(L"Preview"), dock.Settings), state.Preview);
+  ShowPicture(dialog, kPreview, RenderLabelPicture(dock.Texts.Text(L"Preview"), dock.Settings, dock.HighContrast), state.Preview);
 }
 
 void SetSliders(HWND dialog, const DockSettings& s, std::initializer_list<int> ids) {

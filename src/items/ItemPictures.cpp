@@ -32,12 +32,13 @@ void EnsureDisplayImage(Dock& dock, DockItem& item) {
 void RenderLabel(Dock& dock, DockItem& item, PreparedItem* prepared = nullptr) {
   // A new picture has a new version, so the title window never takes it for the one it shows.
   StatTimer timer(dock.Stats.LabelMs);
-  if (prepared && prepared->Made && prepared->Title == item.Title) {
+  // The worker made its labels in the settings' colours: a high-contrast scheme draws them again.
+  if (prepared && prepared->Made && prepared->Title == item.Title && !dock.HighContrast) {
     item.LabelImage = std::move(prepared->Label);
     prepared->Made = false;  // taken
     return;
   }
-  item.LabelImage = RenderLabelPicture(item.Title, dock.Settings);
+  item.LabelImage = RenderLabelPicture(item.Title, dock.Settings, dock.HighContrast);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Keyboard mode in a dock of this process, driven by the messages the system sends it: the
 // focus hot key, the keys along the row on a horizontal and a vertical edge, the click and the
 // menu at the focused item, Escape giving the keyboard back, the raise of a "zBottom" dock, a
-// hidden dock coming out, and the pointer's click ending the mode.
+// hidden dock coming out, and the pointer's click ending the mode; labels under a high-contrast
+// scheme.
 #include "app/Commands.h"
 #include "app/Dock.h"
 #include "base/Names.h"
@@ -9,6 +10,7 @@
 #include "frame/Setters.h"
 #include "items/ItemList.h"
 #include "menu/MenuModel.h"
+#include "appearance/Label.h"
 #include "output/Stacking.h"
 #include "pointer/Pointer.h"
 #include "support/ConfigSupport.h"
@@ -214,6 +216,33 @@ TEST_F(KeyboardMode, APointerClickAnotherWindowOrTheHotKeyAgainEndIt) {
   // Keys outside the mode are not the dock's.
   Key(VK_RIGHT);
   EXPECT_EQ(dock->Keys.Focus, ItemRef{});
+}
+
+// The dock follows the system's high-contrast scheme: labels are drawn again in its colours
+// when it is switched on, and in the settings' colours when it goes.
+TEST(HighContrast, LabelsFollowTheSchemeAsTheSystemAnnouncesIt) {
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  std::optional<LabelContrast> scheme;
+  DockOptions o = zvtest::QuietOptions(sandbox);
+  o.HighContrast = [&] { return scheme; };
+  Dock dock(std::move(o));
+  const DockItem* item = nullptr;
+  for (const auto& entry : dock.Items)
+    if (!entry->Temporary && !entry->Title.empty()) item = entry.get();
+  ASSERT_NE(item, nullptr);
+  auto corner = [&] {
+    Gdiplus::Color c;
+    EXPECT_EQ(item->LabelImage.Get()->GetPixel(0, 0, &c), Gdiplus::Ok);
+    return c.GetValue();
+  };
+  EXPECT_EQ(corner() >> 24, 0u) << "a plain label has a clear margin";
+  scheme = LabelContrast{RGB(255, 255, 255), RGB(0, 0, 128)};
+  SendMessageW(dock.MainWindow(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+  EXPECT_EQ(corner(), 0xFF000080u) << "the label is not on the scheme's background";
+  scheme.reset();
+  SendMessageW(dock.MainWindow(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(corner() >> 24, 0u);
 }
 
 }  // namespace

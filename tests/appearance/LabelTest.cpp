@@ -68,6 +68,27 @@ TEST(LabelPicture, DefaultOpacitiesGiveShadow63AndOutlineUpTo140) {
   EXPECT_EQ(outlinePixels, 0);
 }
 
+// A high-contrast scheme: every pixel opaque, each either the scheme's background, its text, or a
+// blend of the two at the glyphs' edges; no shadow, outline or settings colour.
+TEST(LabelPicture, UnderAHighContrastSchemeALabelIsItsTextOnItsBackground) {
+  DockSettings s;
+  s.FontColor = 0x00FF00;  // green, never shown under the scheme
+  const LabelContrast scheme{RGB(255, 255, 0), RGB(0, 0, 0)};
+  const Pixels px = Read(RenderLabelPicture(L"Hello Wide World", s, scheme));
+  ASSERT_FALSE(px.argb.empty());
+  int text = 0, background = 0;
+  for (uint32_t p : px.argb) {
+    ASSERT_EQ(Pixels::A(p), 255);
+    ASSERT_EQ(Pixels::B(p), 0) << "a colour outside the scheme";
+    ASSERT_EQ(Pixels::R(p), Pixels::G(p)) << "a colour outside the scheme";
+    text += Pixels::R(p) == 255;
+    background += Pixels::R(p) == 0;
+  }
+  EXPECT_GT(text, 20);
+  EXPECT_GT(background, text);
+  EXPECT_EQ(px.argb.front(), 0xFF000000u) << "the corner is not the scheme's background";
+}
+
 TEST(LabelPicture, BlankTitlesGiveMarginOnlyOrNoLabel) {
   const DockSettings s;
   const DockBitmap space = RenderLabelPicture(L" ", s);
