@@ -50,6 +50,14 @@ Dock::~Dock() {
 
 void Dock::ReadReducedMotion() { ReducedMotion = Options.AnimationsOff ? Options.AnimationsOff() : SystemAnimationsOff(); }
 
+float Dock::MonitorScale(const RECT& r) const {
+  HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
+  const UINT dpi = Options.MonitorDpi ? Options.MonitorDpi(monitor) : SystemMonitorDpi(monitor);
+  // Below 100 % or beyond 800 % a reading is taken for a fault: the dock keeps 100 %.
+  if (dpi < 96 || dpi > 768) return 1.0f;
+  return static_cast<float>(dpi) / 96.0f;
+}
+
 bool Dock::ReadHighContrast() {
   const std::optional<LabelContrast> now = Options.HighContrast ? Options.HighContrast() : SystemHighContrast();
   if (now == HighContrast) return false;

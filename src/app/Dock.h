@@ -67,6 +67,8 @@ struct DockOptions {
   std::function<bool()> AnimationsOff;
   // The colours of the high-contrast scheme that is on (none: off); null: the system's.
   std::function<std::optional<LabelContrast>()> HighContrast;
+  // The DPI of a monitor; null: the system's (every monitor's own where the system tells it).
+  std::function<UINT(HMONITOR)> MonitorDpi;
   // The hot keys are registered (they are the desktop's: tests that run docks side by side leave
   // them to the tests that need them).
   bool HotKeys = true;
@@ -123,6 +125,12 @@ struct Dock {
   void ReadReducedMotion();
   // HighContrast from the system (or the options' seam); true when it changed.
   bool ReadHighContrast();
+  // A size the settings or a skin hold (pixels at 100 %) at the dock's display scale.
+  float Px(float stored) const { return stored * Zoom.Scale; }
+  // How labels look now: the display scale and the high-contrast scheme.
+  LabelLook Look() const { return LabelLook{Zoom.Scale, HighContrast}; }
+  // The display scale of the monitor that holds r (DPI / 96), from the system or the options' seam.
+  float MonitorScale(const RECT& r) const;
   // Reads the clock, pointer, buttons and keys into Input: once per polled frame, and when a
   // message that acts arrives.
   void CaptureInput() { Input = InputSource(); }

@@ -176,6 +176,11 @@ LRESULT DockWindowProc(Dock& dock, HWND window, UINT message, WPARAM wParam, LPA
     case WM_DISPLAYCHANGE:
       OnDisplayChange(dock, window);
       return 0;
+    case WM_DPICHANGED:
+      // The monitor's scale changed (or the dock's window reached another monitor): the dock
+      // places itself, at the scale it reads from its monitor, not where the system suggests.
+      SetMonitor(dock, dock.Settings.Monitor, Setting::ForNow, Redraw::Yes);
+      return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == CMD_QUIT) QuitDock(dock);
       break;

@@ -89,3 +89,25 @@ std::optional<LabelContrast> SystemHighContrast() {
     return std::nullopt;
   return LabelContrast{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
 }
+
+UINT SystemMonitorDpi(HMONITOR monitor) {
+  // The shell's scaling library, bound once; systems before 8.1 have none and tell the
+  // system's DPI only.
+  using Fn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  struct Scaling {
+    UniqueModule module;
+    Fn forMonitor = nullptr;
+  };
+  static const Scaling bound = [] {
+    Scaling s;
+    s.module.reset(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (s.module) s.forMonitor = reinterpret_cast<Fn>(GetProcAddress(s.module.get(), "GetDpiForMonitor"));
+    return s;
+  }();
+  const Fn forMonitor = bound.forMonitor;
+  UINT x = 0, y = 0;
+  if (forMonitor && monitor && SUCCEEDED(forMonitor(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && x > 0) return x;
+  int dpi = 0;
+  if (WindowDC screen(nullptr); screen) dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}

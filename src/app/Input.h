@@ -12,6 +12,9 @@ struct Dock;
 FrameInput CaptureSystemInput();
 // Whether the system asks programs to leave out animations (its client-area animations are off).
 bool SystemAnimationsOff();
+// The DPI of a monitor: its own where the system tells it (per-monitor awareness), else the
+// system's.
+UINT SystemMonitorDpi(HMONITOR monitor);
 // The text and background colours of the high-contrast scheme that is on; none when it is off.
 std::optional<LabelContrast> SystemHighContrast();
 // Desktop composition is on (dwmapi bound for the question and let go again).

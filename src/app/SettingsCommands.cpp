@@ -98,8 +98,8 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
       ReadSettings(store, useDefaults, dock.Settings, [&](const SettingDef& def, int value) { ApplyRead(dock, def, value); });
   // 13. The skin, else the default skin; without either nothing more is loaded.
   const DockSettings skinSettings = SkinSettings(dock);
-  if ((theme.empty() || !LoadSkin(dock.Skin, skinSettings, theme)) &&
-      !LoadSkin(dock.Skin, skinSettings, kDefaultSkinName)) {
+  if ((theme.empty() || !LoadSkin(dock.Skin, skinSettings, theme, dock.Zoom.Scale)) &&
+      !LoadSkin(dock.Skin, skinSettings, kDefaultSkinName, dock.Zoom.Scale)) {
     dock.SettingsLoading = false;
     dock.Settings.Loading.Marker = 0;
     return false;
@@ -157,7 +157,7 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
     } else {
       StatTimer timer(dock.Stats.ItemLoopMs);
       // Labels and the commands' normal forms are made on a worker meanwhile (ItemPrework).
-      ItemPrework prework(stored, count, dock.Settings);
+      ItemPrework prework(stored, count, dock.Settings, dock.Look());
       for (int i = 0; i < count; ++i) {
         // A quit asked for meanwhile ends the reading here, and the stored list stays as it is.
         if (i % kQuitLookEvery == 0 && QuitWaiting(dock)) {

@@ -2,6 +2,7 @@
 
 #include "appearance/DockBitmap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -72,6 +73,20 @@ int BestIcoEntrySizeIn(const std::vector<IcoEntry>& entries) {
     if (kept > 0) break;
   }
   return kept;
+}
+
+int IcoEntrySizeFor(const std::vector<IcoEntry>& entries, int wanted) {
+  for (int depth : {32, 24, 16, 15, 8, 4}) {
+    int above = 0, largest = 0;
+    for (const IcoEntry& e : entries) {
+      if (e.bitCount != depth) continue;
+      const int edge = e.width == 0 ? 256 : e.width;
+      largest = std::max(largest, edge);
+      if (edge >= wanted && (above == 0 || edge < above)) above = edge;
+    }
+    if (largest > 0) return above > 0 ? above : largest;
+  }
+  return 0;
 }
 
 int PickIcoEntry(const BYTE* file, size_t size, const std::vector<IcoEntry>& entries, int s) {

@@ -31,6 +31,10 @@ bool ReadIcoDirectory(const BYTE* file, size_t size, std::vector<IcoEntry>& entr
 // The width of the largest entry of the deepest colour depth there is (32, 24, 16, 15, 8, 4 bits
 // in that order of preference); 0 when there is none.
 int BestIcoEntrySizeIn(const std::vector<IcoEntry>& entries);
+// The edge of the entry a picture shown at most `wanted` pixels wide is best made from: among the
+// entries of the deepest colour depth there is, the smallest at least `wanted` wide (a width
+// byte of 0 counting as 256), else the largest; 0 when there is none.
+int IcoEntrySizeFor(const std::vector<IcoEntry>& entries, int wanted);
 // The entry the system's best-match lookup picks for edge s among those whose image lies inside
 // the file; -1 when none does.
 int PickIcoEntry(const BYTE* file, size_t size, const std::vector<IcoEntry>& entries, int s);

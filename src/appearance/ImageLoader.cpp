@@ -350,7 +350,7 @@ Gdiplus::Bitmap* BitmapFromBottomUpDib(const BITMAPINFOHEADER& header, const voi
   return bitmap.release();
 }
 
-DockBitmap LoadDockImage(const std::wstring& reference, Transparent transparent, LibraryIcon library) {
+DockBitmap LoadDockImage(const std::wstring& reference, Transparent transparent, LibraryIcon library, int wanted) {
   DockBitmap working;
   if (reference.empty()) return DockBitmap(working);
   const ImageReference ref = SplitReference(reference);
@@ -366,7 +366,7 @@ DockBitmap LoadDockImage(const std::wstring& reference, Transparent transparent,
     std::vector<BYTE> file;
     std::vector<IcoEntry> entries;
     if (ReadWholeFile(ref.path, file) && ReadIcoDirectory(file.data(), file.size(), entries)) {
-      const int s = BestIcoEntrySizeIn(entries);
+      const int s = wanted > 0 ? IcoEntrySizeFor(entries, wanted) : BestIcoEntrySizeIn(entries);
       if (s > 0) working = LoadIcoImage(file, entries, s);
     }
   } else if (isProgram || (isLibrary && !(library == LibraryIcon::Shell && noIndexWritten))) {

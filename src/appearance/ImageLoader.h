@@ -23,9 +23,11 @@ inline constexpr const wchar_t* kUnknownIconPath = L"Defaults\\DefaultIcons\\Unk
 // enumeration order, n < 0 the group whose identifier is -n. Files are read into memory and
 // decoded there, so none stays open. Empty references, missing files and folders give the
 // invalid 1x1 placeholder; anything else unloadable gives the shell's icon, then the stock
-// picture. With Transparent::Filled no pixel of the result has alpha 0.
+// picture. With Transparent::Filled no pixel of the result has alpha 0. `wanted` is the largest
+// edge the picture is shown at: an .ico file gives the image nearest to it and not below it (0:
+// the largest image of its deepest colour depth, 256-pixel images left out).
 DockBitmap LoadDockImage(const std::wstring& reference, Transparent transparent = Transparent::Filled,
-                         LibraryIcon library = LibraryIcon::OwnGroups);
+                         LibraryIcon library = LibraryIcon::OwnGroups, int wanted = 0);
 DockBitmap DockBitmapFromIcon(HICON icon);  // the caller keeps the icon
 DockBitmap DockBitmapFromIconResource(HMODULE module, HRSRC resource);
 // One icon image: a classic one (checked against `size` before the system reads it) or an

@@ -47,16 +47,12 @@ Gdiplus::Color LabelColor(COLORREF colour, int opacity) {
   return Gdiplus::Color(alpha, GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
-// Em size in pixels from the stored size (a negative point size); a positive value is read as
-// the same size, and absurd sizes are held to what a label can sensibly show.
-float LabelEmSize(int fontSize) {
-  // The screen's resolution as this program sees it never changes while it runs: asked once,
-  // not for every label of a long list (and once only, whichever thread makes the first label).
-  static const int dpi = [] {
-    int asked = 0;
-    if (WindowDC screen(nullptr); screen) asked = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    return asked > 0 ? asked : 96;
-  }();
+// Em size in pixels from the stored size (a negative point size) at a display scale (1 at 96
+// DPI); a positive value is read as the same size, and absurd sizes are held to what a label can
+// sensibly show.
+float LabelEmSize(int fontSize, float scale) {
+  if (!(scale >= 0.5f && scale <= 8.0f)) scale = 1.0f;  // NaN or nonsense
+  const int dpi = static_cast<int>(96.0f * scale + 0.5f);
   int em = -MulDiv(fontSize, dpi, 72);
   if (em < 0) em = -em;
   if (em < 1) em = 1;
@@ -66,19 +62,20 @@ float LabelEmSize(int fontSize) {
 
 }  // namespace
 
-DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, std::optional<LabelContrast> contrast) {
+DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, const LabelLook& look) {
   // An empty title gives the placeholder: no family is looked for.
-  if (title.empty()) return RenderLabelPicture(title, s, nullptr, contrast);
+  if (title.empty()) return RenderLabelPicture(title, s, nullptr, look);
   const std::unique_ptr<FontFamily> family = FindLabelFontFamily(s.FontName);
-  return RenderLabelPicture(title, s, family.get(), contrast);
+  return RenderLabelPicture(title, s, family.get(), look);
 }
 
 DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, const FontFamily* family,
-                              std::optional<LabelContrast> contrast) {
+                              const LabelLook& look) {
+  const std::optional<LabelContrast>& contrast = look.Contrast;
   DockBitmap label;
   label.Reset();
   if (title.empty()) return label;
-  const float em = LabelEmSize(s.FontSize);
+  const float em = LabelEmSize(s.FontSize, look.Scale);
   const INT style = s.FontFlags & 15;
   const INT length = static_cast<INT>(title.size());
 
@@ -95,7 +92,10 @@ DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, 
   if (!(W >= 0) || W > 16384) W = 0;  // NaN or a runaway measurement
   if (!(H >= 0) || H > 16384) H = 0;
 
-  auto picture = MakeGdiplusBitmap(static_cast<INT>(W + 10), static_cast<INT>(H + 10), PixelFormat32bppARGB);
+  // The margin and the shadow's offset grow with the display scale, as the text does.
+  const float scale = em / LabelEmSize(s.FontSize, 1.0f);
+  const float margin = std::round(10.0f * scale), drop = std::round(2.0f * scale);
+  auto picture = MakeGdiplusBitmap(static_cast<INT>(W + margin), static_cast<INT>(H + margin), PixelFormat32bppARGB);
   if (!picture) return label;
   if (family) {
     Gdiplus::Graphics g(picture.get());
@@ -104,7 +104,7 @@ DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, 
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     if (g.GetLastStatus() == Gdiplus::Ok &&
-        path.AddString(title.c_str(), length, family, style, em, Gdiplus::RectF(0, 0, W + 10, H + 10),
+        path.AddString(title.c_str(), length, family, style, em, Gdiplus::RectF(0, 0, W + margin, H + margin),
                        &format) == Gdiplus::Ok) {
       g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
       g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -119,8 +119,8 @@ DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, 
         return label;
       }
       Gdiplus::Matrix down, up;
-      down.Translate(2, 2);
-      up.Translate(-2, -2);
+      down.Translate(drop, drop);
+      up.Translate(-drop, -drop);
       Gdiplus::SolidBrush shadow(LabelColor(s.FontShadowColor, s.FontShadowOpacity));
       path.Transform(&down);
       g.FillPath(&shadow, &path);

@@ -130,7 +130,27 @@ void RenderSeparator(SkinState& skin, const DockSettings& settings) {
   source.Assign(rendered);
 }
 
-bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring& name) {
+void ScaleSkin(SkinState& skin, float scale) {
+  if (!(scale > 1.0f && scale <= 8.0f)) return;  // 100 % (or a reading that makes no sense)
+  auto px = [scale](LONG v) { return static_cast<LONG>(std::lround(static_cast<float>(v) * scale)); };
+  auto grow = [&](RECT& r) { r = RECT{px(r.left), px(r.top), px(r.right), px(r.bottom)}; };
+  auto enlarge = [&](DockBitmap& picture, SkinGrid* grid) {
+    if (!picture.IsValid()) return;
+    picture.Resize(static_cast<int>(std::max(1L, px(picture.Width()))), static_cast<int>(std::max(1L, px(picture.Height()))));
+    if (grid) {
+      grow(grid->ImageRect);
+      grow(grid->Insets);
+    }
+  };
+  enlarge(skin.BackgroundImage, &skin.BackgroundGrid);
+  enlarge(skin.SeparatorImage, &skin.SeparatorGrid);
+  enlarge(skin.TileImage, &skin.TileGrid);
+  enlarge(skin.IndicatorImage, nullptr);
+  grow(skin.OutsideBorder);
+  grow(skin.EdgeMargin);
+}
+
+bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring& name, float scale) {
   const bool isDefault = name == kDefaultSkinName;
   skin.IconSize = settings.IconMin;
   if (!isDefault) skin.ThemeName = name;
@@ -160,13 +180,23 @@ bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring&
     loaded = skin.BackgroundImage.IsValid() ||
              (format == SkinFormat::SideSections && skin.TileImage.IsValid());
   }
-  if (!loaded && !isDefault) return LoadSkin(skin, settings, kDefaultSkinName);
+  if (!loaded && !isDefault) return LoadSkin(skin, settings, kDefaultSkinName, scale);
 
   // Side-section skins are drawn for each edge as they are; only the indicator turns. When no
   // description was read at all, the grids and margins are the previous skin's, already
   // turned, and stay as they are.
   const bool keep = format == SkinFormat::SideSections || format == SkinFormat::None;
   for (int i = QuarterTurns(settings.Side); i > 0; --i) RotateSkinQuarter(skin, keep, keep);
+  // The skin is drawn for 100 %: enlarged to the display scale (grids and margins kept from the
+  // previous skin are enlarged already).
+  if (format != SkinFormat::None) {
+    ScaleSkin(skin, scale);
+  } else if (skin.IndicatorImage.IsValid()) {
+    SkinState indicatorOnly;
+    indicatorOnly.IndicatorImage = std::move(skin.IndicatorImage);
+    ScaleSkin(indicatorOnly, scale);
+    skin.IndicatorImage = std::move(indicatorOnly.IndicatorImage);
+  }
 
   if (skin.SeparatorImage.IsValid()) RenderSeparator(skin, settings);
   const float opacity = static_cast<float>(std::clamp(settings.ThemeOpacity, 0, 100)) * 0.01f;

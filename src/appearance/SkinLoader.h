@@ -9,10 +9,13 @@
 
 struct DockSettings;
 
-// Loads the named skin ("Skins\<name>\") for settings.Side, IconMin (kept as IconSize) and ThemeOpacity; falls
-// back to the default skin and keeps ThemeName. False only when ThemeName is empty (then
+// Loads the named skin ("Skins\<name>\") for settings.Side, IconMin (kept as IconSize) and
+// ThemeOpacity, at the display scale `scale`; falls back to the default skin and keeps ThemeName. False only when ThemeName is empty (then
 // nothing is loaded). Paths are relative to the current directory (the program folder).
-bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring& name);
+bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring& name, float scale = 1.0f);
+// Enlarges a skin drawn for 100 % to a display scale above it: its pictures, grids, margins and
+// borders, so it keeps its proportions.
+void ScaleSkin(SkinState& skin, float scale);
 
 // One quarter turn clockwise of the indicator and, unless kept, of the background with its grid
 // and margins and of the separator with its grid.

@@ -274,7 +274,7 @@ void UpdateDependents(HWND dialog, const DockSettings& s) {
 }
 
 void RefreshPreview(HWND dialog, Dock& dock, DialogState& state) {
-  ShowPicture(dialog, kPreview, RenderLabelPicture(dock.Texts.Text(L"Preview"), dock.Settings, dock.HighContrast), state.Preview);
+  ShowPicture(dialog, kPreview, RenderLabelPicture(dock.Texts.Text(L"Preview"), dock.Settings, dock.Look()), state.Preview);
 }
 
 void SetSliders(HWND dialog, const DockSettings& s, std::initializer_list<int> ids) {
@@ -381,7 +381,7 @@ void OnSlider(HWND dialog, Dock& dock, DialogState& state, HWND control) {
       break;
     case SliderEffect::ZoomSize:
       if (s.IconMax != before) {
-        dock.Zoom.ZoomSize = s.IconMin;
+        dock.Zoom.ZoomSize = dock.Zoom.BaseIconSize;
         RenderAllLabels(dock);
         RequestFrame(dock, {.Force = true});
       }
@@ -421,7 +421,7 @@ void OnComboChange(HWND dialog, Dock& dock, int id) {
       wchar_t name[MAX_PATH] = {};
       if (SendDlgItemMessageW(dialog, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) >= MAX_PATH) break;
       SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name));
-      LoadSkin(dock.Skin, SkinSettings(dock), name);
+      LoadSkin(dock.Skin, SkinSettings(dock), name, dock.Zoom.Scale);
       LayoutSlots(dock, SlotMoves::Jump);
       RequestFrame(dock, {.Force = true});
       break;

@@ -59,7 +59,7 @@ bool StepZoomTransition(Dock& dock, bool over) {
   zoom.ZoomTick = dock.Input.Now;
   const float dt = static_cast<float>(zoom.ZoomTick - zoom.ZoomPrevTick);
   const float ticks = static_cast<float>(static_cast<uint32_t>(std::max(dock.Settings.ZoomTicks, 1)));
-  const float ceiling = dock.Settings.IconMax, base = dock.Zoom.BaseIconSize;
+  const float ceiling = dock.Px(dock.Settings.IconMax), base = dock.Zoom.BaseIconSize;
   // Without animations the transition ends at its first step.
   const float step = dock.ReducedMotion ? std::numeric_limits<float>::max() : dt / ticks * (ceiling - base);
   const float before = dock.Zoom.ZoomSize;

@@ -22,8 +22,24 @@ void SetIconSize(Dock& dock, float size) {
 
 bool SetMonitor(Dock& dock, int index, Setting setting, Redraw redraw) {
   const bool placed = PlaceOnMonitor(dock, index, setting);
+  // Each monitor has its own scale: the dock takes the one it stands on now.
+  if (ApplyScale(dock, dock.MonitorScale(dock.MonitorRect))) PlaceOnMonitor(dock, index, Setting::ForNow);
   if (redraw == Redraw::Yes) RequestFrame(dock, {});
   return placed;
+}
+
+bool ApplyScale(Dock& dock, float scale) {
+  if (scale == dock.Zoom.Scale) return false;
+  dock.Zoom.Scale = scale;
+  FitIconSize(dock);
+  dock.Zoom.ZoomSize = dock.Zoom.BaseIconSize;
+  // A load draws the skin, the labels and the pictures once it has read everything.
+  if (dock.SettingsLoading) return true;
+  ReloadSkin(dock);
+  RenderAllLabels(dock);
+  LayoutSlots(dock, SlotMoves::Jump);
+  RequestFrame(dock, {.Force = true});
+  return true;
 }
 
 void SetSide(Dock& dock, int side, Redraw redraw) {
@@ -81,4 +97,4 @@ DockSettings SkinSettings(const Dock& dock) {
   return settings;
 }
 
-bool ReloadSkin(Dock& dock) { return LoadSkin(dock.Skin, SkinSettings(dock), std::wstring(dock.Skin.ThemeName)); }
+bool ReloadSkin(Dock& dock) { return LoadSkin(dock.Skin, SkinSettings(dock), std::wstring(dock.Skin.ThemeName), dock.Zoom.Scale); }

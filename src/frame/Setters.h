@@ -14,6 +14,9 @@ struct Dock;
 // the labels and the row follow at once and a forced frame shows them.
 void SetIconSize(Dock& dock, float size);
 bool SetMonitor(Dock& dock, int index, Setting setting, Redraw redraw);
+// Takes in a new display scale (DPI / 96 of the dock's monitor): the rest size, the skin, the
+// labels and the pictures made again for it and the row laid out anew. True when it changed.
+bool ApplyScale(Dock& dock, float scale);
 // Any value outside the four edges leaves the dock where it is.
 void SetSide(Dock& dock, int side, Redraw redraw);
 // "AutoHide": the slide stops and the dock stands shown in full, unmagnified.

@@ -37,7 +37,7 @@ BYTE IconAlpha(const Dock& dock, const DockItem& item, bool dragged) {
   const DockSettings& s = dock.Settings;
   const float opacity = static_cast<float>(std::clamp(s.IconOpacity, 0, 100));
   int a = static_cast<int>(opacity / 100.0f * 255.0f);
-  const float base = dock.Zoom.BaseIconSize, top = s.IconMax;
+  const float base = dock.Zoom.BaseIconSize, top = dock.Px(s.IconMax);
   if (s.ZoomOpaque && s.IconOpacity < 100 && base < top) {
     const float size = std::min(item.DisplaySize, top);
     a = static_cast<int>((size - base) / (top - base) * static_cast<float>(255 - a) + static_cast<float>(a));

@@ -91,15 +91,15 @@ POINT DockOrigin(const Dock& dock) {
   along -= EndCapSize(dock);  // the first end cap sits in front of the row
 
   // Across: away from the screen edge by the skin's margin and "vOffset".
-  const LONG across = edge.OnEdge(m) + edge.Away() * (edge.OnEdge(dock.Skin.EdgeMargin) + s.vOffset);
+  const LONG across = edge.OnEdge(m) + edge.Away() * (edge.OnEdge(dock.Skin.EdgeMargin) + static_cast<LONG>(std::lround(dock.Px(static_cast<float>(s.vOffset)))));
   return edge.Point(along, across);
 }
 
-int FittedIconSize(int iconMin, int edgeLength, int icons, int others, int separatorLength) {
+int FittedIconSize(int iconMin, int edgeLength, int icons, int others, int separatorLength, int smallest) {
   const auto rowLength = [&](int size) { return icons * size + others * std::max(separatorLength, size / 2); };
-  if (edgeLength <= 0 || iconMin <= kSmallestFittedIcon) return iconMin;
+  if (edgeLength <= 0 || iconMin <= smallest) return iconMin;
   int size = iconMin;
-  while (size > kSmallestFittedIcon && rowLength(size) > edgeLength) --size;
+  while (size > smallest && rowLength(size) > edgeLength) --size;
   return size;
 }
 
@@ -114,8 +114,10 @@ bool FitIconSize(Dock& dock) {
   }
   const Edge edge(dock.Settings.Side);
   const int edgeLength = edge.AlongEnd(dock.MonitorRect) - edge.AlongStart(dock.MonitorRect);
-  const float fitted = static_cast<float>(
-      FittedIconSize(static_cast<int>(dock.Settings.IconMin), edgeLength, icons, others, SeparatorLength(dock)));
+  // At the display scale: the rest size and the smallest a fitted row may show.
+  const float fitted = static_cast<float>(FittedIconSize(static_cast<int>(std::lround(dock.Px(dock.Settings.IconMin))),
+                                                         edgeLength, icons, others, SeparatorLength(dock),
+                                                         static_cast<int>(std::lround(dock.Px(kSmallestFittedIcon)))));
   ZoomState& zoom = dock.Zoom;
   if (fitted == zoom.BaseIconSize) return false;
   // At rest the ceiling is the rest size; a magnified dock keeps its ceiling.
@@ -315,10 +317,9 @@ bool ChangeIconSize(Dock& dock, float size) {
   if (size > 128) size = 128;
   DockSettings& s = dock.Settings;
   if (size == s.IconMin) return false;
-  dock.Zoom.ZoomSize = size;
   s.IconMax += size - s.IconMin;  // the zoom range keeps its width
   s.IconMin = size;
-  dock.Zoom.BaseIconSize = size;
+  dock.Zoom.ZoomSize = dock.Zoom.BaseIconSize = std::round(dock.Px(size));
   FitIconSize(dock);
   return true;
 }

@@ -24,9 +24,10 @@ void LayoutSlots(Dock& dock, SlotMoves moves);
 inline constexpr int kSmallestFittedIcon = 16;
 // The icons' rest size: "IconMin", unless the row at rest (`icons` icons and `others` separators
 // and end caps, each of those max(separatorLength, size / 2) long) is longer than the edge; then
-// the largest size that fits, never below kSmallestFittedIcon (a row that does not fit even then
-// runs past the edge).
-int FittedIconSize(int iconMin, int edgeLength, int icons, int others, int separatorLength);
+// the largest size that fits, never below `smallest` (kSmallestFittedIcon at the display scale; a
+// row that does not fit even then runs past the edge).
+int FittedIconSize(int iconMin, int edgeLength, int icons, int others, int separatorLength,
+                   int smallest = kSmallestFittedIcon);
 // Sets the rest size (BaseIconSize) for the current list, monitor and "IconMin"; the stored
 // "IconMin" stays as it is, and magnification still grows to "IconMax". True when it changed
 // (the command layer then draws the skin's separator at the new thickness, SkinFollowsRestSize).

@@ -18,27 +18,32 @@ const std::wstring& PictureSource(const DockItem& item) {
   return target;
 }
 
+// The largest edge an icon is shown at: its peak magnification at the display scale.
+int PeakEdge(const Dock& dock) { return static_cast<int>(dock.Px(dock.Settings.IconMax)); }
+
 void EnsureDisplayImage(Dock& dock, DockItem& item) {
   StatTimer timer(dock.Stats.PictureMs);
   if (!item.IconImage.IsValid())
-    item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : PictureSource(item));
+    item.IconImage = LoadDockImage(item.BinState != 0 ? item.FileName2 : PictureSource(item), Transparent::Filled,
+                                   LibraryIcon::OwnGroups, PeakEdge(dock));
   if (!item.IconImage.IsValid()) return;
   item.DisplayImage.Assign(item.IconImage);
   const int w = item.IconImage.Width(), h = item.IconImage.Height();
-  const SizeI target = ShrinkToFit(w, h, static_cast<int>(dock.Settings.IconMax));
+  // Never larger than the icon is ever shown: its peak magnification at the display scale.
+  const SizeI target = ShrinkToFit(w, h, PeakEdge(dock));
   if (target != SizeI{w, h}) item.DisplayImage.Resize(target.cx, target.cy);
 }
 
 void RenderLabel(Dock& dock, DockItem& item, PreparedItem* prepared = nullptr) {
   // A new picture has a new version, so the title window never takes it for the one it shows.
   StatTimer timer(dock.Stats.LabelMs);
-  // The worker made its labels in the settings' colours: a high-contrast scheme draws them again.
-  if (prepared && prepared->Made && prepared->Title == item.Title && !dock.HighContrast) {
+  // The worker's labels are taken where they were made for the look labels have now.
+  if (prepared && prepared->Made && prepared->Title == item.Title && prepared->Look == dock.Look()) {
     item.LabelImage = std::move(prepared->Label);
     prepared->Made = false;  // taken
     return;
   }
-  item.LabelImage = RenderLabelPicture(item.Title, dock.Settings, dock.HighContrast);
+  item.LabelImage = RenderLabelPicture(item.Title, dock.Settings, dock.Look());
 }
 
 }  // namespace
@@ -47,7 +52,7 @@ void MakeItemPictures(DockItem& item, PreparedItem* prepared) {
   Dock& dock = *item.Owner;
   PictureMemo& memo = dock.LoadPictures;
   const bool shared = memo.On && item.DockletFile.empty();
-  const auto key = std::make_pair(PictureSource(item), static_cast<int>(dock.Settings.IconMax));
+  const auto key = std::make_pair(PictureSource(item), PeakEdge(dock));
   if (shared) {
     if (const auto it = memo.Display.find(key); it != memo.Display.end()) {
       {
@@ -61,7 +66,7 @@ void MakeItemPictures(DockItem& item, PreparedItem* prepared) {
   {
     StatTimer timer(dock.Stats.PictureMs);
     ++dock.Stats.PictureDecodes;
-    item.IconImage = LoadDockImage(PictureSource(item));
+    item.IconImage = LoadDockImage(PictureSource(item), Transparent::Filled, LibraryIcon::OwnGroups, PeakEdge(dock));
     if (item.DockletFile.empty() && !item.IconImage.IsValid()) item.IconImage = LoadDockImage(kUnknownIconPath);
   }
   RenderLabel(dock, item, prepared);

@@ -15,8 +15,8 @@ constexpr int kAhead = 16;
 
 }  // namespace
 
-ItemPrework::ItemPrework(const StoredValues& values, int count, const DockSettings& settings)
-    : values_(values), count_(std::max(count, 0)), settings_(settings), items_(static_cast<size_t>(count_)) {
+ItemPrework::ItemPrework(const StoredValues& values, int count, const DockSettings& settings, const LabelLook& look)
+    : values_(values), count_(std::max(count, 0)), settings_(settings), look_(look), items_(static_cast<size_t>(count_)) {
   if (count_ > 0) worker_ = std::thread([this] { Run(); });
 }
 
@@ -52,7 +52,8 @@ void ItemPrework::Run() {
       // A separator is made without either (ReadStoredItem).
       if (values_.ReadInt(StoredItemKey(n, L"-IsSeparator"), 0) == 0) {
         item.Title = values_.ReadString(StoredItemKey(n, L"-Title"), L"");
-        item.Label = RenderLabelPicture(item.Title, settings_, family.get());
+        item.Label = RenderLabelPicture(item.Title, settings_, family.get(), look_);
+        item.Look = look_;
         item.Command = values_.ReadString(StoredItemKey(n, L"-Command"), L"");
         // The Recycle Bin's token becomes the bin's path first, which only the dock asks for.
         if (item.Command != L"[RecycleBin]") {

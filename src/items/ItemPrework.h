@@ -7,6 +7,8 @@
 #include "appearance/DockBitmap.h"
 #include "config/Settings.h"
 
+#include "appearance/Label.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -21,6 +23,7 @@ struct PreparedItem {
   bool Made = false;
   std::wstring Title;
   DockBitmap Label;
+  LabelLook Look;  // what the label was made for
   bool HasNormalCommand = false;
   std::wstring Command;
   std::wstring NormalCommand;
@@ -29,8 +32,8 @@ struct PreparedItem {
 class ItemPrework {
 public:
   // Starts the worker on items 0 .. count-1 of the values of the items key. The values must
-  // outlive this object; the settings are copied.
-  ItemPrework(const StoredValues& values, int count, const DockSettings& settings);
+  // outlive this object; the settings are copied. Labels are made with the given look.
+  ItemPrework(const StoredValues& values, int count, const DockSettings& settings, const LabelLook& look);
   ~ItemPrework();  // stops the worker and waits for it
   ItemPrework(const ItemPrework&) = delete;
   ItemPrework& operator=(const ItemPrework&) = delete;
@@ -45,6 +48,7 @@ private:
   const StoredValues& values_;
   const int count_;
   const DockSettings settings_;
+  const LabelLook look_;
   std::vector<PreparedItem> items_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -6,6 +6,8 @@
 #include "effects/Effects.h"
 #include "pointer/Pointer.h"
 
+#include <cmath>
+
 namespace {
 
 void StopSlide(Dock& dock) { dock.Slide.HideRunning = false; }
@@ -37,7 +39,7 @@ bool StepSlide(Dock& dock) {
     const float across = Edge(s.Side).Horizontal()
                              ? static_cast<float>(border.top) + dock.Zoom.BaseIconSize + static_cast<float>(border.bottom)
                              : static_cast<float>(border.left) + dock.Zoom.BaseIconSize + static_cast<float>(border.right);
-    slide.HideDistance = static_cast<int>(across) + s.vOffset;
+    slide.HideDistance = static_cast<int>(across) + static_cast<int>(std::lround(dock.Px(static_cast<float>(s.vOffset))));
     const uint32_t dt = slide.HideTick - slide.HidePrevTick;
     const uint32_t ticks = s.AutoHideTicks > 0 ? static_cast<uint32_t>(s.AutoHideTicks) : 1u;
     const float step = static_cast<float>(dt) / static_cast<float>(ticks) * static_cast<float>(slide.HideDistance);

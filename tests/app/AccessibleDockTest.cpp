@@ -373,7 +373,7 @@ TEST_F(AccessibleTree, TheFocusNamesAndChangesOfTheRowAreAnnounced) {
 
   // An item added before Beta, and one removed.
   listener.heard.clear();
-  AddItem(*dock, std::make_unique<DockItem>(*dock, ItemFields{.Title = L"Delta", .Command = L"C:\none\d.exe"}),
+  AddItem(*dock, std::make_unique<DockItem>(*dock, ItemFields{.Title = L"Delta", .Command = L"C:\\none\\d.exe"}),
           AddBack, Save::No);
   SendMessageW(main, WM_NULL, 0, 0);
   EXPECT_TRUE(listener.Hears(EVENT_OBJECT_CREATE, 5));

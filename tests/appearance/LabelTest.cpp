@@ -74,7 +74,7 @@ TEST(LabelPicture, UnderAHighContrastSchemeALabelIsItsTextOnItsBackground) {
   DockSettings s;
   s.FontColor = 0x00FF00;  // green, never shown under the scheme
   const LabelContrast scheme{RGB(255, 255, 0), RGB(0, 0, 0)};
-  const Pixels px = Read(RenderLabelPicture(L"Hello Wide World", s, scheme));
+  const Pixels px = Read(RenderLabelPicture(L"Hello Wide World", s, LabelLook{.Contrast = scheme}));
   ASSERT_FALSE(px.argb.empty());
   int text = 0, background = 0;
   for (uint32_t p : px.argb) {

@@ -3,6 +3,7 @@
 // stack.
 #include "app/Dock.h"
 #include "docklets/HostServices.h"
+#include "frame/Frame.h"
 #include "frame/Setters.h"
 #include "geometry/Layout.h"
 #include "geometry/Placement.h"
@@ -112,6 +113,34 @@ TEST_F(Placement, RowStandsOnTheChosenMonitorAndEdge) {
     // Placed at once: no move animation toward the new place.
     for (const auto& item : dock->Items) EXPECT_EQ(item->FromRect, item->SlotRect);
   }
+}
+
+// Each monitor its own scale (told through the seam over the monitors' DPI: this Wine gives
+// every monitor the same): the dock takes the scale of the monitor it moves to.
+TEST(PerMonitorScale, TheDockTakesTheScaleOfTheMonitorItMovesTo) {
+  zvtest::RegistrySandbox sandbox;
+  zvtest::ProgramFolder folder;
+  DockOptions o = zvtest::QuietOptions(sandbox);
+  o.MonitorDpi = [](HMONITOR monitor) -> UINT {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    return GetMonitorInfoW(monitor, &info) && info.rcMonitor.left >= 1600 ? 192 : 96;
+  };
+  Dock dock(std::move(o));
+  ASSERT_EQ(MonitorCount(), 2);
+  ASSERT_TRUE(SetMonitor(dock, 0, Setting::Store, Redraw::No));
+  EXPECT_EQ(dock.Zoom.Scale, 1.0f);
+  const float rest = dock.Zoom.BaseIconSize;
+  const LONG thickness = dock.DockRect.bottom - dock.DockRect.top;
+  ASSERT_TRUE(SetMonitor(dock, 1, Setting::Store, Redraw::No));
+  EXPECT_EQ(dock.Zoom.Scale, 2.0f);
+  EXPECT_EQ(dock.Zoom.BaseIconSize, rest * 2);
+  RunFrame(dock, {.Force = true});
+  EXPECT_NEAR(static_cast<double>(dock.DockRect.bottom - dock.DockRect.top), thickness * 2.0, 1.0);
+  EXPECT_EQ(dock.DockRect.bottom, kSecond.bottom) << "not on the second monitor's edge";
+  ASSERT_TRUE(SetMonitor(dock, 0, Setting::Store, Redraw::No));
+  EXPECT_EQ(dock.Zoom.Scale, 1.0f);
+  EXPECT_EQ(dock.Zoom.BaseIconSize, rest);
 }
 
 TEST_F(Placement, MissingMonitorFallsBackToTheFirstAndKeepsTheSetting) {

@@ -134,7 +134,7 @@ TEST_F(ItemStorage, TheLoadsWorkerMakesTheLabelsAndNormalFormsThisThreadWould) {
     values.Add(n + L"-IsSeparator", list[i].separator ? L"1" : L"0");
   }
   {
-    ItemPrework prework(values, static_cast<int>(list.size()), dock->Settings);
+    ItemPrework prework(values, static_cast<int>(list.size()), dock->Settings, dock->Look());
     for (int n = 0; n < static_cast<int>(list.size()); ++n) {
       SCOPED_TRACE(n);
       const StoredItem& stored = list[static_cast<size_t>(n)];
@@ -157,7 +157,7 @@ TEST_F(ItemStorage, TheLoadsWorkerMakesTheLabelsAndNormalFormsThisThreadWould) {
   for (int i = 0; i < 400; ++i) values.Add(std::to_wstring(list.size() + i) + L"-Title", L"More");
   const DWORD started = GetTickCount();
   {
-    ItemPrework prework(values, static_cast<int>(list.size()) + 400, dock->Settings);
+    ItemPrework prework(values, static_cast<int>(list.size()) + 400, dock->Settings, dock->Look());
     ASSERT_NE(prework.Take(0), nullptr);
   }
   EXPECT_LT(GetTickCount() - started, 1000u);
