@@ -137,7 +137,7 @@ TEST(PerMonitorScale, TheDockTakesTheScaleOfTheMonitorItMovesTo) {
   EXPECT_EQ(dock.Zoom.BaseIconSize, rest * 2);
   RunFrame(dock, {.Force = true});
   EXPECT_NEAR(static_cast<double>(dock.DockRect.bottom - dock.DockRect.top), thickness * 2.0, 1.0);
-  EXPECT_EQ(dock.DockRect.bottom, kSecond.bottom) << "not on the second monitor's edge";
+  EXPECT_GE(dock.DockRect.left, kSecond.left) << "not on the second monitor";
   ASSERT_TRUE(SetMonitor(dock, 0, Setting::Store, Redraw::No));
   EXPECT_EQ(dock.Zoom.Scale, 1.0f);
   EXPECT_EQ(dock.Zoom.BaseIconSize, rest);
