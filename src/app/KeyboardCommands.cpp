@@ -93,10 +93,7 @@ bool KeyOnDock(Dock& dock, UINT key) {
       if (DockItem* item = Resolve(dock, dock.Keys.Focus)) ClickItem(dock, *item);
       return true;
     case KeyCommand::Menu:
-      if (DockItem* item = Resolve(dock, dock.Keys.Focus)) {
-        dock.Pointer.HoveredItem = dock.Keys.Focus;
-        ShowContextMenu(dock, MenuPoint(*item));
-      }
+      if (DockItem* item = Resolve(dock, dock.Keys.Focus)) ShowContextMenu(dock, MenuPoint(*item));
       return true;
     default:
       FocusOn(dock, MoveFocus(Focusable(dock), FocusPlace(dock), command));

@@ -51,7 +51,6 @@ Gdiplus::Color LabelColor(COLORREF colour, int opacity) {
 // DPI); a positive value is read as the same size, and absurd sizes are held to what a label can
 // sensibly show.
 float LabelEmSize(int fontSize, float scale) {
-  if (!(scale >= 0.5f && scale <= 8.0f)) scale = 1.0f;  // NaN or nonsense
   const int dpi = static_cast<int>(96.0f * scale + 0.5f);
   int em = -MulDiv(fontSize, dpi, 72);
   if (em < 0) em = -em;
@@ -75,7 +74,9 @@ DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, 
   DockBitmap label;
   label.Reset();
   if (title.empty()) return label;
-  const float em = LabelEmSize(s.FontSize, look.Scale);
+  // NaN or nonsense as the scale draws at 100 %.
+  const float scale = look.Scale >= 0.5f && look.Scale <= 8.0f ? look.Scale : 1.0f;
+  const float em = LabelEmSize(s.FontSize, scale);
   const INT style = s.FontFlags & 15;
   const INT length = static_cast<INT>(title.size());
 
@@ -93,7 +94,6 @@ DockBitmap RenderLabelPicture(const std::wstring& title, const DockSettings& s, 
   if (!(H >= 0) || H > 16384) H = 0;
 
   // The margin and the shadow's offset grow with the display scale, as the text does.
-  const float scale = em / LabelEmSize(s.FontSize, 1.0f);
   const float margin = std::round(10.0f * scale), drop = std::round(2.0f * scale);
   auto picture = MakeGdiplusBitmap(static_cast<INT>(W + margin), static_cast<INT>(H + margin), PixelFormat32bppARGB);
   if (!picture) return label;

@@ -130,24 +130,37 @@ void RenderSeparator(SkinState& skin, const DockSettings& settings) {
   source.Assign(rendered);
 }
 
+namespace {
+
+// 100 % (or a reading that makes no sense) leaves a skin as it is drawn.
+bool Enlarges(float scale) { return scale > 1.0f && scale <= 8.0f; }
+
+LONG ScaledPx(LONG v, float scale) { return static_cast<LONG>(std::lround(static_cast<float>(v) * scale)); }
+
+void Grow(RECT& r, float scale) {
+  r = RECT{ScaledPx(r.left, scale), ScaledPx(r.top, scale), ScaledPx(r.right, scale), ScaledPx(r.bottom, scale)};
+}
+
+void Enlarge(DockBitmap& picture, SkinGrid* grid, float scale) {
+  if (!Enlarges(scale) || !picture.IsValid()) return;
+  picture.Resize(static_cast<int>(std::max(1L, ScaledPx(picture.Width(), scale))),
+                 static_cast<int>(std::max(1L, ScaledPx(picture.Height(), scale))));
+  if (grid) {
+    Grow(grid->ImageRect, scale);
+    Grow(grid->Insets, scale);
+  }
+}
+
+}  // namespace
+
 void ScaleSkin(SkinState& skin, float scale) {
-  if (!(scale > 1.0f && scale <= 8.0f)) return;  // 100 % (or a reading that makes no sense)
-  auto px = [scale](LONG v) { return static_cast<LONG>(std::lround(static_cast<float>(v) * scale)); };
-  auto grow = [&](RECT& r) { r = RECT{px(r.left), px(r.top), px(r.right), px(r.bottom)}; };
-  auto enlarge = [&](DockBitmap& picture, SkinGrid* grid) {
-    if (!picture.IsValid()) return;
-    picture.Resize(static_cast<int>(std::max(1L, px(picture.Width()))), static_cast<int>(std::max(1L, px(picture.Height()))));
-    if (grid) {
-      grow(grid->ImageRect);
-      grow(grid->Insets);
-    }
-  };
-  enlarge(skin.BackgroundImage, &skin.BackgroundGrid);
-  enlarge(skin.SeparatorImage, &skin.SeparatorGrid);
-  enlarge(skin.TileImage, &skin.TileGrid);
-  enlarge(skin.IndicatorImage, nullptr);
-  grow(skin.OutsideBorder);
-  grow(skin.EdgeMargin);
+  if (!Enlarges(scale)) return;
+  Enlarge(skin.BackgroundImage, &skin.BackgroundGrid, scale);
+  Enlarge(skin.SeparatorImage, &skin.SeparatorGrid, scale);
+  Enlarge(skin.TileImage, &skin.TileGrid, scale);
+  Enlarge(skin.IndicatorImage, nullptr, scale);
+  Grow(skin.OutsideBorder, scale);
+  Grow(skin.EdgeMargin, scale);
 }
 
 bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring& name, float scale) {
@@ -189,14 +202,10 @@ bool LoadSkin(SkinState& skin, const DockSettings& settings, const std::wstring&
   for (int i = QuarterTurns(settings.Side); i > 0; --i) RotateSkinQuarter(skin, keep, keep);
   // The skin is drawn for 100 %: enlarged to the display scale (grids and margins kept from the
   // previous skin are enlarged already).
-  if (format != SkinFormat::None) {
+  if (format != SkinFormat::None)
     ScaleSkin(skin, scale);
-  } else if (skin.IndicatorImage.IsValid()) {
-    SkinState indicatorOnly;
-    indicatorOnly.IndicatorImage = std::move(skin.IndicatorImage);
-    ScaleSkin(indicatorOnly, scale);
-    skin.IndicatorImage = std::move(indicatorOnly.IndicatorImage);
-  }
+  else
+    Enlarge(skin.IndicatorImage, nullptr, scale);
 
   if (skin.SeparatorImage.IsValid()) RenderSeparator(skin, settings);
   const float opacity = static_cast<float>(std::clamp(settings.ThemeOpacity, 0, 100)) * 0.01f;

@@ -79,13 +79,13 @@ HoverHit HoverAt(const Dock& dock, POINT p, bool after) {
 
 void UpdateHover(Dock& dock) {
   PointerState& pointer = dock.Pointer;
-  if (!pointer.MouseOver) {
-    pointer.HoveredItem = ItemRef{};
-    return;
-  }
   if (dock.Keys.Active) {
     // The focused entry stands where the pointer would.
     pointer.HoveredItem = dock.Keys.Focus;
+    return;
+  }
+  if (!pointer.MouseOver) {
+    pointer.HoveredItem = ItemRef{};
     return;
   }
   const HoverHit hit = HoverAt(dock, dock.Input.Pointer, pointer.HoverAfter);

@@ -43,15 +43,6 @@ std::string Show(const RECT& r) {
          std::to_string(r.bottom) + ")";
 }
 
-// How many starts the recording program wrote into its log.
-int RecordedStarts(const std::wstring& log) {
-  const std::string bytes = zvtest::ReadBytes(log);
-  const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
-  int starts = 0;
-  for (size_t at = text.find(L"\n--\n"); at != std::wstring::npos; at = text.find(L"\n--\n", at + 1)) ++starts;
-  return starts;
-}
-
 ComPtr<IAccessible> ClientObject(HWND main) {
   ComPtr<IAccessible> object;
   EXPECT_EQ(AccessibleObjectFromWindow(main, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
@@ -65,9 +56,6 @@ ComPtr<IAccessible> ClientObject(HWND main) {
 class AccessibleTree : public ::testing::Test {
 protected:
   AccessibleTree() {
-    log = zvtest::TempDir() + L"\\zv_accessible_launch.txt";
-    DeleteFileW(log.c_str());
-    SetEnvironmentVariableW(L"ZV_TARGET_LOG", log.c_str());
     DockOptions o = zvtest::QuietOptions(sandbox);
     o.InputSource = [this] { return input; };
     o.WindowAt = [](const Dock&, POINT) { return PointerWindow{}; };  // nothing covers the dock
@@ -80,12 +68,6 @@ protected:
     Add(ItemFields{.Title = L"Gamma", .Command = L"C:\\none\\c.exe"});
     HoldPointer(kAway, 32);
   }
-  ~AccessibleTree() override {
-    dock.reset();
-    SetEnvironmentVariableW(L"ZV_TARGET_LOG", nullptr);
-    DeleteFileW(log.c_str());
-  }
-
   void Add(ItemFields fields) { AddItem(*dock, std::make_unique<DockItem>(*dock, std::move(fields)), AddBack, Save::No); }
 
   // Frames every 16 ms with the pointer at p, for ms.
@@ -129,7 +111,7 @@ protected:
   FrameInput input{.Now = 5000};
   zvtest::RegistrySandbox sandbox;
   zvtest::ProgramFolder folder;
-  std::wstring log;
+  zvtest::TargetLog log{L"zv_accessible_launch.txt"};
   std::unique_ptr<Dock> dock;
 };
 
@@ -407,9 +389,9 @@ TEST_F(AccessibleTree, TheDefaultActionOfAnItemIsItsClick) {
   // Alpha starts the recording program, once, and hops as a clicked icon does.
   ASSERT_TRUE(zvtest::PressAccessibleItem(dock->MainWindow(), 1));
   EXPECT_TRUE(Titled(L"Alpha").Bouncing);
-  EXPECT_TRUE(zvtest::WaitFor([&] { return RecordedStarts(log) > 0; }, 15000)) << "the program was not started";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return log.Starts() > 0; }, 15000)) << "the program was not started";
   zvtest::PumpMessages(300);
-  EXPECT_EQ(RecordedStarts(log), 1);
+  EXPECT_EQ(log.Starts(), 1);
 }
 
 // A client keeps its object past the dock's end: every call answers "disconnected", none
@@ -514,9 +496,7 @@ TEST_F(AccessibleProgram, TheDefaultItemsAreReadAcrossProcessesOnTheDocksEdge) {
 
 TEST_F(AccessibleProgram, PressingAnItemFromAnotherProcessDoesWhatItsClickDoes) {
   const std::wstring target = zvtest::FixtureExe(L"zv_target.exe");
-  const std::wstring log = zvtest::TempDir() + L"\\zv_accessible_press.txt";
-  DeleteFileW(log.c_str());
-  SetEnvironmentVariableW(L"ZV_TARGET_LOG", log.c_str());  // the dock and what it starts inherit it
+  const zvtest::TargetLog log(L"zv_accessible_press.txt");  // the dock and what it starts inherit it
   std::wstring items = L"[Software\\Zelvane\\Icons]\r\ncount=3\r\n";
   const std::wstring commands[] = {L"C:\\none\\a.exe", target, L"[Quit]"};
   for (int i = 0; i < 3; ++i) {
@@ -527,9 +507,9 @@ TEST_F(AccessibleProgram, PressingAnItemFromAnotherProcessDoesWhatItsClickDoes) 
   EXPECT_EQ(tree[1].Name, L"Item 1");
 
   ASSERT_TRUE(zvtest::PressAccessibleItem(main, 2));
-  EXPECT_TRUE(zvtest::WaitFor([&] { return RecordedStarts(log) > 0; }, 10000)) << "the program was not started";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return log.Starts() > 0; }, 10000)) << "the program was not started";
   zvtest::PumpMessages(500);
-  EXPECT_EQ(RecordedStarts(log), 1);
+  EXPECT_EQ(log.Starts(), 1);
 
   // An object kept across the dock's end: its calls fail, and it goes without harm.
   ComPtr<IAccessible> kept = ClientObject(main);
@@ -542,7 +522,6 @@ TEST_F(AccessibleProgram, PressingAnItemFromAnotherProcessDoesWhatItsClickDoes) 
   EXPECT_TRUE(FAILED(after)) << std::hex << after;
   kept.reset();
   EXPECT_TRUE(zvtest::AccessibleItems(main).empty());
-  DeleteFileW(log.c_str());
 }
 
 }  // namespace

@@ -94,6 +94,20 @@ protected:
   // The stored item titles, in order.
   std::vector<std::wstring> StoredTitles() const { return zvtest::StoredTitles(ini); }
 
+  // The dock's popup menu once it shows (within 5 s); null when none does.
+  HWND WaitForDockMenu() const {
+    HWND popup = nullptr;
+    const bool shown = zvtest::WaitFor(
+        [&] {
+          popup = FindWindowW(L"#32768", nullptr);
+          DWORD owner = 0;
+          if (popup) GetWindowThreadProcessId(popup, &owner);
+          return popup && IsWindowVisible(popup) && owner == dock->Id();
+        },
+        5000);
+    return shown ? popup : nullptr;
+  }
+
   void Quit() {
     PostMessageW(main, WM_COMMAND, CMD_QUIT, 0);
     ASSERT_TRUE(dock->WaitPumping(15000));
@@ -443,16 +457,8 @@ TEST_F(Interaction, ARightClickOpensTheMenuAndCancelModeEndsIt) {
   MoveTo(Centre(Icons()[1]));
   zvtest::PumpMessages(200);
   Xdo(L"click 3");
-  HWND popup = nullptr;
-  ASSERT_TRUE(zvtest::WaitFor(
-      [&] {
-        popup = FindWindowW(L"#32768", nullptr);
-        DWORD owner = 0;
-        if (popup) GetWindowThreadProcessId(popup, &owner);
-        return popup && IsWindowVisible(popup) && owner == dock->Id();
-      },
-      5000))
-      << "no menu opened";
+  const HWND popup = WaitForDockMenu();
+  ASSERT_NE(popup, nullptr) << "no menu opened";
   PostMessageW(main, WM_CANCELMODE, 0, 0);
   EXPECT_TRUE(zvtest::WaitFor([&] { return !IsWindow(popup) || !IsWindowVisible(popup); }, 5000)) << "the menu stayed open";
   EXPECT_TRUE(zvtest::WaitFor([&] { return zvtest::IniValue(ini, section, L"LockIcons").has_value(); }, 3000)) << "not saved";
@@ -484,8 +490,6 @@ private:
 TEST_F(Interaction, TheKeyboardReachesTheDockThroughItsHotKey) {
   std::wstring target = L"Z:" + zvtest::Widen(ZV_BINARY_DIR) + L"/fixtures/zv_target.exe";
   std::replace(target.begin(), target.end(), L'/', L'\\');
-  const std::wstring log = zvtest::TempDir() + L"\\zv_keyboard_launch.txt";
-  SetEnvironmentVariableW(L"ZV_TARGET_LOG", log.c_str());
   std::wstring items = L"[Software\\Zelvane\\Icons]\r\ncount=5\r\n";
   const std::wstring commands[] = {L"C:\\none\\a.exe", L"C:\\none\\b.exe", target, L"C:\\none\\c.exe",
                                    L"C:\\none\\d.exe"};
@@ -500,7 +504,7 @@ TEST_F(Interaction, TheKeyboardReachesTheDockThroughItsHotKey) {
   } edges[] = {{SideBottom, L"Right"}, {SideLeft, L"Down"}};
   for (const Edge& edge : edges) {
     SCOPED_TRACE("side " + std::to_string(edge.side));
-    DeleteFileW(log.c_str());
+    const zvtest::TargetLog log(L"zv_keyboard_launch.txt");  // the dock and what it starts inherit it
     Start(L"Side=" + std::to_wstring(edge.side) + L"\r\nIconActivationFX=0\r\n" + items);
     HWND peerWindow = nullptr;
     auto peer = Peer(700, 300, peerWindow);
@@ -525,20 +529,12 @@ TEST_F(Interaction, TheKeyboardReachesTheDockThroughItsHotKey) {
     EXPECT_EQ(icons[2].bottom - icons[2].top, TallestIcon());
 
     Xdo(L"key Return");
-    EXPECT_TRUE(zvtest::WaitFor([&] { return GetFileAttributesW(log.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
+    EXPECT_TRUE(zvtest::WaitFor([&] { return log.Starts() > 0; }, 10000))
         << "Enter did not start the focused item";
 
     Xdo(L"key shift+F10");
-    HWND popup = nullptr;
-    ASSERT_TRUE(zvtest::WaitFor(
-        [&] {
-          popup = FindWindowW(L"#32768", nullptr);
-          DWORD owner = 0;
-          if (popup) GetWindowThreadProcessId(popup, &owner);
-          return popup && IsWindowVisible(popup) && owner == dock->Id();
-        },
-        5000))
-        << "no menu opened";
+    const HWND popup = WaitForDockMenu();
+    ASSERT_NE(popup, nullptr) << "no menu opened";
     RECT menu{};
     GetWindowRect(popup, &menu);
     InflateRect(&menu, 2, 2);
@@ -555,8 +551,6 @@ TEST_F(Interaction, TheKeyboardReachesTheDockThroughItsHotKey) {
     EXPECT_TRUE(zvtest::WaitFor([&] { return AtRest(); }, 5000)) << "the magnification stayed";
     Quit();
   }
-  SetEnvironmentVariableW(L"ZV_TARGET_LOG", nullptr);
-  DeleteFileW(log.c_str());
 }
 
 }  // namespace

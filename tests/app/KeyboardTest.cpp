@@ -28,24 +28,12 @@ namespace {
 
 constexpr POINT kAway{800, 600};
 
-POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-int RecordedStarts(const std::wstring& log) {
-  const std::string bytes = zvtest::ReadBytes(log);
-  const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
-  int starts = 0;
-  for (size_t at = text.find(L"\n--\n"); at != std::wstring::npos; at = text.find(L"\n--\n", at + 1)) ++starts;
-  return starts;
-}
 
 // A dock of this process with a launcher of the recording program, a separator and two more
 // launchers; the pointer stays away from it.
 class KeyboardMode : public ::testing::Test {
 protected:
   KeyboardMode() {
-    log = zvtest::TempDir() + L"\\zv_keyboard_launch.txt";
-    DeleteFileW(log.c_str());
-    SetEnvironmentVariableW(L"ZV_TARGET_LOG", log.c_str());
     DockOptions o = zvtest::QuietOptions(sandbox);
     o.InputSource = [this] { return input; };
     o.WindowAt = [](const Dock&, POINT) { return PointerWindow{}; };
@@ -67,12 +55,6 @@ protected:
     SetForegroundWindow(user.get());
     zvtest::PumpMessages(100);
   }
-  ~KeyboardMode() override {
-    dock.reset();
-    SetEnvironmentVariableW(L"ZV_TARGET_LOG", nullptr);
-    DeleteFileW(log.c_str());
-  }
-
   void Add(ItemFields fields) { AddItem(*dock, std::make_unique<DockItem>(*dock, std::move(fields)), AddBack, Save::No); }
   void Frames(int n) { zvtest::PointerFrames(*dock, input, kAway, n); }
   HWND Main() const { return dock->MainWindow(); }
@@ -95,7 +77,7 @@ protected:
   FrameInput input{.Now = 5000};
   zvtest::RegistrySandbox sandbox;
   zvtest::ProgramFolder folder;
-  std::wstring log;
+  zvtest::TargetLog log{L"zv_keyboard_launch.txt"};
   std::unique_ptr<Dock> dock;
   UniqueWindow user;
   std::optional<POINT> menuAt;
@@ -171,14 +153,14 @@ TEST_F(KeyboardMode, EnterClicksTheFocusedItemAndShiftF10OpensItsMenuAtIt) {
   Key(VK_F10);  // F10 alone is the system's
   Key(VK_RETURN);
   EXPECT_TRUE(Titled(L"Gamma").Bouncing);
-  EXPECT_TRUE(zvtest::WaitFor([&] { return RecordedStarts(log) > 0; }, 15000)) << "the program was not started";
+  EXPECT_TRUE(zvtest::WaitFor([&] { return log.Starts() > 0; }, 15000)) << "the program was not started";
 }
 
 TEST_F(KeyboardMode, AZBottomDockRisesForTheWhileAndAHiddenOneComesOut) {
   ApplyZOrder(*dock, zBottom, Setting::Store, FactsOf(*dock));
   SetAutoHide(*dock, true, Redraw::Yes);
   // The pointer passes over the dock and leaves: the slide starts.
-  zvtest::PointerFrames(*dock, input, Centre(ToRect(Titled(L"Alpha").DisplayRect)), 3);
+  zvtest::PointerFrames(*dock, input, zvtest::Centre(ToRect(Titled(L"Alpha").DisplayRect)), 3);
   for (int i = 0; i < 200 && dock->Slide.HideOffset < dock->Slide.HideDistance; ++i) Frames(1);
   ASSERT_GT(dock->Slide.HideOffset, 0.0f) << "the dock did not slide off";
   HotKey();

@@ -3,6 +3,7 @@
 #include "base/Handles.h"
 #include "config/IniDocument.h"
 #include "config/SettingsStore.h"
+#include "support/Process.h"
 
 namespace zvtest {
 
@@ -59,6 +60,24 @@ void RegSetText(const std::wstring& path, const std::wstring& name, const std::w
   RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
+}
+
+TargetLog::TargetLog(const std::wstring& name) : path_(TempDir() + L"\\" + name) {
+  DeleteFileW(path_.c_str());
+  SetEnvironmentVariableW(L"ZV_TARGET_LOG", path_.c_str());
+}
+
+TargetLog::~TargetLog() {
+  SetEnvironmentVariableW(L"ZV_TARGET_LOG", nullptr);
+  DeleteFileW(path_.c_str());
+}
+
+int TargetLog::Starts() const {
+  const std::string bytes = ReadBytes(path_);
+  const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  int starts = 0;
+  for (size_t at = text.find(L"\n--\n"); at != std::wstring::npos; at = text.find(L"\n--\n", at + 1)) ++starts;
+  return starts;
 }
 
 }  // namespace zvtest

@@ -23,4 +23,21 @@ std::vector<std::wstring> StoredTitles(const std::wstring& path);
 std::optional<std::wstring> RegText(const std::wstring& path, const std::wstring& name);
 void RegSetText(const std::wstring& path, const std::wstring& name, const std::wstring& value);
 
+// The recording program's log (the fixture zv_target.exe writes each start to the file that
+// ZV_TARGET_LOG names): a file in the temporary folder, named in this process's environment (and
+// so in the dock's and whatever it starts) while the object lives, and removed before and after.
+class TargetLog {
+public:
+  explicit TargetLog(const std::wstring& name);
+  ~TargetLog();
+  TargetLog(const TargetLog&) = delete;
+  TargetLog& operator=(const TargetLog&) = delete;
+  const std::wstring& Path() const { return path_; }
+  // How many starts the program has written.
+  int Starts() const;
+
+private:
+  std::wstring path_;
+};
+
 }  // namespace zvtest
