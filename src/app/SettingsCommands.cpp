@@ -4,6 +4,8 @@
 #include "app/Dock.h"
 #include "appearance/SkinLoader.h"
 #include "base/Names.h"
+#include "config/IniDocument.h"
+#include "config/LastGood.h"
 #include "config/SettingsIO.h"
 #include "config/SettingsStore.h"
 #include "docklets/DockletHost.h"
@@ -44,6 +46,88 @@ void ApplyRead(Dock& dock, const SettingDef& def, int value) {
   }
 }
 
+// The items of a settings file's document, as a store would read them.
+StoredValues IniItems(const IniDocument& doc) {
+  StoredValues items;
+  for (auto& [name, value] : doc.Values(kItemsKey)) items.Add(name, std::move(value));
+  return items;
+}
+
+// Whether the stored settings are damaged: the file or key is there but cannot be read, or its
+// item list was cut short. Settings never stored are not damaged.
+bool StoredSettingsDamaged(const StorageLocation& location, bool inFile) {
+  if (inFile) {
+    IniDocument doc;
+    return !IniDocument::Load(kSettingsIni, doc) || StoredListCutShort(IniItems(doc));
+  }
+  SettingsStore store(location);
+  StoredValues values;
+  store.SetKey(location.Root, kSettingsKey);
+  if (store.TryReadAll(values) == SettingsStore::ReadResult::Unreadable) return true;
+  store.SetKey(location.Root, kItemsKey);
+  const SettingsStore::ReadResult items = store.TryReadAll(values);
+  return items == SettingsStore::ReadResult::Unreadable ||
+         (items == SettingsStore::ReadResult::Read && StoredListCutShort(values));
+}
+
+std::wstring LastGoodKey(const StorageLocation& location) {
+  return location.RegistryPrefix + kSettingsKey + L"\\" + kLastGoodSubkey;
+}
+
+// The last good copy, when there is one that reads back whole.
+bool LastGoodCopyExists(const StorageLocation& location, bool inFile) {
+  if (inFile) {
+    IniDocument doc;
+    return GetFileAttributesW(kLastGoodIni) != INVALID_FILE_ATTRIBUTES && IniDocument::Load(kLastGoodIni, doc) &&
+           !StoredListCutShort(IniItems(doc));
+  }
+  return RegistryCopyWhole(location.Root, LastGoodKey(location));
+}
+
+// After a save: stored settings that read back whole become the last good copy.
+void KeepLastGood(const StorageLocation& location, bool inFile) {
+  if (inFile) {
+    IniDocument doc;
+    if (IniDocument::Load(kSettingsIni, doc) && !StoredListCutShort(IniItems(doc))) doc.Save(kLastGoodIni);
+    return;
+  }
+  if (StoredSettingsDamaged(location, false)) return;
+  CopyRegistrySettings(location.Root, location.RegistryPrefix + kSettingsKey, LastGoodKey(location), kLastGoodSubkey);
+}
+
+enum class DamageChoice { NotDamaged, AsRead, LastGood, Defaults };
+
+// Stored settings found damaged: the user chooses the last good copy (when there is one), the
+// defaults, or the settings as they were read. The question speaks the stored language.
+DamageChoice AskAboutDamage(Dock& dock, SettingsStore& store, bool inFile) {
+  const StorageLocation& location = dock.Options.Storage;
+  if (!StoredSettingsDamaged(location, inFile)) return DamageChoice::NotDamaged;
+  const int language = store.ReadInt(L"LangID", 0);
+  dock.Texts = Translations::Load(static_cast<uint16_t>(language >= 0 && language <= 0xFFFF ? language : 0));
+  if (LastGoodCopyExists(location, inFile)) {
+    switch (dock.Ask(dock.Texts.Text(L"SettingsDamaged"), kWarningCaption, MB_YESNOCANCEL | MB_ICONWARNING)) {
+      case IDYES: return DamageChoice::LastGood;
+      case IDNO: return DamageChoice::Defaults;
+      default: return DamageChoice::AsRead;
+    }
+  }
+  return dock.Ask(dock.Texts.Text(L"SettingsDamagedNoCopy"), kWarningCaption, MB_YESNO | MB_ICONWARNING) == IDYES
+             ? DamageChoice::Defaults
+             : DamageChoice::AsRead;
+}
+
+// Puts the last good copy in place of the damaged settings; a damaged file is kept aside.
+void RestoreLastGood(const StorageLocation& location, bool inFile) {
+  if (inFile) {
+    CopyFileW(kSettingsIni, kDamagedIni, FALSE);
+    IniDocument doc;
+    if (IniDocument::Load(kLastGoodIni, doc)) doc.Save(kSettingsIni);
+    return;
+  }
+  RestoreRegistrySettings(location.Root, LastGoodKey(location), location.RegistryPrefix + kSettingsKey,
+                          kLastGoodSubkey);
+}
+
 }  // namespace
 
 void RegisterDockHotKey(Dock& dock, int id) {
@@ -82,6 +166,26 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
   // 3.
   store.SetKey(root, kSettingsKey);
   if (SettingsFileExists()) store.SetIniFile(kSettingsIni);
+  // Stored settings found damaged are looked at before anything is written to them.
+  const bool inFile = !store.IniFile().empty();
+  ItemSource itemSource = ItemSource::Stored;
+  if (!useDefaults && !options.KeepItems) {
+    switch (AskAboutDamage(dock, store, inFile)) {
+      case DamageChoice::LastGood:
+        RestoreLastGood(dock.Options.Storage, inFile);
+        break;
+      case DamageChoice::Defaults:
+        if (inFile) CopyFileW(kSettingsIni, kDamagedIni, FALSE);
+        useDefaults = true;
+        itemSource = ItemSource::Defaults;
+        break;
+      case DamageChoice::AsRead:
+        itemSource = ItemSource::EverySlot;
+        break;
+      case DamageChoice::NotDamaged:
+        break;
+    }
+  }
   // 4. The marker goes to 1 before any question, so a crash while it is open asks again.
   int loadError = 0;
   if (!useDefaults) loadError = store.ReadInt(L"LoadError", 0);
@@ -106,7 +210,7 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
   }
   // 14. The items; "LoadError" goes 2, then 0.
   const DockSettings::LoadState kept = dock.Settings.Loading;
-  LoadItems(dock, options.KeepItems, store, loadError, kept.zOrderMode);
+  LoadItems(dock, options.KeepItems, store, loadError, kept.zOrderMode, itemSource);
   // 15.
   ReleaseAllItemPictures(dock);
   dock.SettingsLoading = false;
@@ -120,15 +224,17 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
   return true;
 }
 
-void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode) {
+void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode, ItemSource source) {
   const HKEY root = dock.Options.Storage.Root;
   // 1. A crash from here on is a crash while loading the items.
   store.WriteInt(L"LoadError", 2);
   dock.Settings.Loading.Marker = 2;
   // 2., 3.
   store.SetKey(root, kItemsKey);
-  store.SetDefaultsOnly(false);
-  if (loadError == 2 && dock.Ask(kIconsQuestion, kWarningCaption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
+  const bool defaultItems = source == ItemSource::Defaults;
+  store.SetDefaultsOnly(defaultItems);
+  if (!defaultItems && loadError == 2 &&
+      dock.Ask(kIconsQuestion, kWarningCaption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
     store.SetDefaultsOnly(true);  // every read gives its default: "count" 0, the default set
   if (keepItems) {
     // 4. The items stay; only their pictures and labels are made again.
@@ -148,7 +254,7 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
     // state wait for the end of the load, and items of one picture share its reading.
     const double readStarted = StatClockMs();
     const StoredValues stored = store.ReadAll();
-    const int count = StoredItemCount(stored);
+    const int count = source == ItemSource::EverySlot ? StoredSlotCount(stored) : StoredItemCount(stored);
     dock.Stats.ListReadMs += StatClockMs() - readStarted;
     dock.ItemsLoading = true;
     dock.LoadPictures.On = true;
@@ -190,9 +296,11 @@ void BuildDefaultItems(Dock& dock) {
   dock.SettingsLoading = loading;
 }
 
-void SaveSettings(Dock& dock, SettingsTarget target) {
-  ++dock.Stats.Saves;
-  StatTimer timer(dock.Stats.SaveMs);
+namespace {
+
+// Writes the settings and the items to their store; inFile tells which store it was. False
+// when nothing needed writing.
+bool WriteStoredSettings(Dock& dock, SettingsTarget target, bool& inFile) {
   const HKEY root = dock.Options.Storage.Root;
   SettingsStore store(dock.Options.Storage);
   store.SetBatch(true);
@@ -204,6 +312,7 @@ void SaveSettings(Dock& dock, SettingsTarget target) {
     store.DeleteValue(kRunValue);
   store.SetKey(root, kSettingsKey);
   if (target == SettingsTarget::IniFile || SettingsFileExists()) store.SetIniFile(kSettingsIni);
+  inFile = !store.IniFile().empty();
   WriteSettings(store, dock.Settings, dock.Skin.ThemeName, dock.Texts.Chosen());
   // A list read only in part (a quit came first) is not written over the stored one.
   if (!dock.PartialList && SaveItems(dock, store)) SaveDocklets(dock, SavedOrder(dock));
@@ -214,4 +323,14 @@ void SaveSettings(Dock& dock, SettingsTarget target) {
     else
       dock.QuitSave = store.Queue();
   }
+  return !store.Queue().empty();
 }  // the store commits here
+
+}  // namespace
+
+void SaveSettings(Dock& dock, SettingsTarget target) {
+  ++dock.Stats.Saves;
+  StatTimer timer(dock.Stats.SaveMs);
+  bool inFile = false;
+  if (WriteStoredSettings(dock, target, inFile)) KeepLastGood(dock.Options.Storage, inFile);
+}

@@ -11,12 +11,20 @@ struct LoadOptions {
   bool KeepItems = false;    // the items stay; only their pictures and labels are made again
 };
 // Reads every setting, loads the skin and the items. "LoadError" marks the load in progress,
-// and a marker left by a load that died leads to a question. False only when no skin loads.
+// and a marker left by a load that died leads to a question. Stored settings found damaged
+// (unreadable, or their item list cut short) lead to a question first: the last good copy, the
+// defaults, or the settings as read. False only when no skin loads.
 bool LoadSettings(Dock& dock, LoadOptions options);
 // The item part of LoadSettings, with its store at the settings key: marks "LoadError" 2,
 // asks the icons question after a load that died there (loadError 2), reads the list or
 // builds the default set, applies zOrderMode and marks "LoadError" 0.
-void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode);
+enum class ItemSource {
+  Stored,     // the stored list up to its count
+  Defaults,   // the default set, whatever is stored
+  EverySlot,  // a list cut short, as read: every slot stored, whatever its count says
+};
+void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode,
+               ItemSource source = ItemSource::Stored);
 // Adds the default item set, each item saved as it is added.
 void BuildDefaultItems(Dock& dock);
 
@@ -25,7 +33,8 @@ enum class SettingsTarget {
   IniFile,  // ".\Settings.ini", made when missing
 };
 // Writes every setting and the item list in one batch. The Run value always goes to the
-// registry.
+// registry. Stored settings that read back whole become the last good copy
+// ("Settings.last-good.ini" beside the file, or the "LastGood" subkey of the settings key).
 void SaveSettings(Dock& dock, SettingsTarget target = SettingsTarget::Usual);
 // Registers "HotKey-Toggle" (kToggleHotKey) or "HotKey-Focus" (kFocusHotKey) on the main window;
 // a text that does not parse leaves that key unregistered. A focus key another program holds is

@@ -33,6 +33,8 @@ constexpr const wchar_t* kKeys[] = {
     L"Folders", L"+", L"-", L"DefaultIcon", L"Properties", L"Name", L"Target", L"FindTarget", L"StartIn",
     L"Arguments", L"Run", L"RunNormal", L"RunMinimized", L"RunMaximized", L"ContextMenu", L"PopUp",
     L"StateEmpty", L"StateFull", L"StateNormal", L"FolderTreeCut", L"HotKeyTaken",
+    // Questions at start
+    L"SettingsDamaged", L"SettingsDamagedNoCopy",
 };
 
 }  // namespace

@@ -157,13 +157,23 @@ int SettingsStore::ReadInt(const std::wstring& name, int def) {
 
 StoredValues SettingsStore::ReadAll() {
   StoredValues all;
-  if (defaultsOnly_) return all;
+  TryReadAll(all);
+  return all;
+}
+
+SettingsStore::ReadResult SettingsStore::TryReadAll(StoredValues& all) {
+  all = StoredValues{};
+  if (defaultsOnly_) return ReadResult::Read;
   if (!iniFile_.empty()) {
-    for (auto& [name, value] : CachedIni().Values(path_)) all.Add(name, std::move(value));
-    return all;
+    if (!FileExists(iniFile_)) return ReadResult::Missing;
+    const IniDocument& doc = CachedIni();
+    if (!cacheValid_) return ReadResult::Unreadable;
+    for (auto& [name, value] : doc.Values(path_)) all.Add(name, std::move(value));
+    return ReadResult::Read;
   }
   HKEY raw = nullptr;
-  if (RegOpenKeyExW(root_, RegistryPath(path_).c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS) return all;
+  if (const LSTATUS opened = RegOpenKeyExW(root_, RegistryPath(path_).c_str(), 0, KEY_READ, &raw); opened != ERROR_SUCCESS)
+    return opened == ERROR_FILE_NOT_FOUND || opened == ERROR_PATH_NOT_FOUND ? ReadResult::Missing : ReadResult::Unreadable;
   UniqueRegKey key(raw);
   DWORD longestName = 0, longestData = 0;
   RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName, &longestData,
@@ -184,7 +194,7 @@ StoredValues SettingsStore::ReadAll() {
     all.Add(std::wstring(name.data(), nameLength), RegistryDataText(data.data(), size));
     ++index;
   }
-  return all;
+  return ReadResult::Read;
 }
 
 void SettingsStore::WriteString(const std::wstring& name, const std::wstring& value) {

@@ -68,6 +68,10 @@ public:
   // Every value of the current key (or section) in one reading; none when it is missing, and
   // none with DefaultsOnly, so every read of them gives its default.
   StoredValues ReadAll();
+  // The same reading, telling a key or file never stored apart from one that is there but
+  // cannot be read (the values are then empty).
+  enum class ReadResult { Read, Missing, Unreadable };
+  ReadResult TryReadAll(StoredValues& values);
 
   // Carries out the queue now and empties it; batch mode ends.
   void Commit();

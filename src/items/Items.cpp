@@ -66,6 +66,38 @@ int StoredItemCount(const StoredValues& values) {
   return slots;
 }
 
+int StoredSlotCount(const StoredValues& values) {
+  int slots = 0;
+  values.ForEachName([&](const std::wstring& name) {
+    const int slot = SlotOf(name);
+    if (slot >= slots) slots = slot + 1;
+  });
+  return static_cast<int>(std::min<size_t>(static_cast<size_t>(slots), values.Size()));
+}
+
+bool StoredListCutShort(const StoredValues& values) {
+  int slots = 0;
+  values.ForEachName([&](const std::wstring& name) {
+    const int slot = SlotOf(name);
+    if (slot >= slots) slots = slot + 1;
+  });
+  const std::wstring* text = values.Find(L"count");
+  if (!text || text->empty()) return slots > 0;
+  if (!PlainNumber(*text)) return false;  // a damaged count stands for the slots stored
+  const int count = ParseDecimal(*text);
+  if (count <= 0) return false;
+  if (count > slots) return true;
+  // Slots below the count that hold no key at all: a hand-written list may leave out keys of
+  // a slot, but never a whole slot. Each slot takes one name at least.
+  if (static_cast<size_t>(count) > values.Size()) return true;
+  std::vector<bool> held(static_cast<size_t>(count), false);
+  values.ForEachName([&](const std::wstring& name) {
+    const int slot = SlotOf(name);
+    if (slot >= 0 && slot < count) held[static_cast<size_t>(slot)] = true;
+  });
+  return std::find(held.begin(), held.end(), false) != held.end();
+}
+
 std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values, int n, ItemPrework* prework) {
   double started = StatClockMs();
   if (values.ReadInt(StoredItemKey(n, L"-IsSeparator"), 0) != 0) {

@@ -25,6 +25,13 @@ std::wstring StoredItemKey(int n, const wchar_t* suffix);
 // its digits, no number, or beyond the stored slots) stands for the slots stored; a missing or
 // zero count means nothing is stored.
 int StoredItemCount(const StoredValues& values);
+// Whether the stored list was cut short, as a file cut off mid-way or a key half written leaves
+// it: slots stored without a count, a count beyond the slots stored, or a slot below the count
+// that holds no key. Nothing stored is no damage.
+bool StoredListCutShort(const StoredValues& values);
+// How many slots a list cut short holds, read as far as it goes: up to the last slot that holds
+// any key, but never more slots than stored names (a lone far-out slot adds no empty ones).
+int StoredSlotCount(const StoredValues& values);
 // Item n of the values of the items key; a picture that cannot be loaded shows the stock one.
 // `prework`, when given, holds its label and its command's normal form, made beforehand.
 std::unique_ptr<DockItem> ReadStoredItem(Dock& dock, const StoredValues& values, int n,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -183,6 +184,55 @@ TEST_F(Recovery, ACleanStartAsksNothing) {
   EXPECT_EQ(program.Window(L"#32770", L"Warning", 1500), nullptr);
   ASSERT_TRUE(program.Quit());
   EXPECT_EQ(Value(kIcons, L"0-Title"), L"Mine");
+}
+
+// The last good copy through the real program: a good save, then the settings file cut off in
+// the middle of a line, then a start whose question, in the stored language, is answered with
+// the copy: every item and setting of the good save is back, and the cut file is kept aside.
+TEST_F(Recovery, AFileCutMidLineComesBackWholeFromTheLastGoodCopy) {
+  std::wstring text = L"[Software\\Zelvane]\r\nLoadError=0\r\nIconMin=64\r\nLangID=1031\r\nTheme=Glassline\r\n"
+                      L"Side=2\r\nOffset=30\r\n\r\n[Software\\Zelvane\\Icons]\r\n";
+  const wchar_t* titles[] = {L"Mine", L"Yours", L"Theirs", L"Ours"};
+  for (int i = 0; i < 4; ++i)
+    text += std::to_wstring(i) + L"-Title=" + titles[i] + L"\r\n" + std::to_wstring(i) + L"-Command=C:\\" + titles[i] +
+            L".exe\r\n";
+  zvtest::WriteUtf16(ini, text + L"count=4\r\n");
+  {
+    Program program(folder.path);
+    ASSERT_TRUE(program.started);
+    ASSERT_NE(program.Window(L"ZELVANE", L"Zelvane"), nullptr);
+    ASSERT_TRUE(program.Quit());
+  }
+  const std::wstring copy = folder.path + L"\\Settings.last-good.ini";
+  ASSERT_EQ(zvtest::ReadBytes(copy), zvtest::ReadBytes(ini));
+  const auto everything = [](const std::wstring& path) {
+    IniDocument doc;
+    EXPECT_TRUE(IniDocument::Load(path, doc));
+    std::map<std::wstring, std::wstring> values;
+    for (const std::wstring& section : {kSettings, kIcons})
+      for (const auto& [key, value] : doc.Values(section))
+        if (key != L"LoadError") values[section + L"|" + key] = value;
+    return values;
+  };
+  const std::map<std::wstring, std::wstring> good = everything(ini);
+  ASSERT_GT(good.size(), 40u);
+
+  const std::string bytes = zvtest::ReadBytes(ini);
+  const std::wstring line = L"2-Command=";
+  const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(line.data()), line.size() * 2));
+  ASSERT_NE(at, std::string::npos);
+  const std::string cut = bytes.substr(0, at + line.size() * 2 + 6);
+  zvtest::WriteBytes(ini, cut);
+
+  RunAnswering(L"gespeicherten Einstellungen von Zelvane sind besch\u00e4digt", IDYES);
+  // The program's own save at its quit may add keys the hand-written list left out; every value
+  // of the good save is there as it was.
+  const std::map<std::wstring, std::wstring> back = everything(ini);
+  for (const auto& [key, value] : good) {
+    const auto found = back.find(key);
+    EXPECT_EQ(found == back.end() ? L"<none>" : found->second, value) << zvtest::Narrow(key);
+  }
+  EXPECT_EQ(zvtest::ReadBytes(folder.path + L"\\Settings.damaged.ini"), cut);
 }
 
 }  // namespace

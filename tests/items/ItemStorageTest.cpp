@@ -383,4 +383,34 @@ TEST_F(ItemStorage, AQuitDuringALongLoadEndsAtOnceAndKeepsTheStoredList) {
   EXPECT_TRUE(!marker || *marker == L"0");
 }
 
+// The stored list as a cut-off file or a half-written key leaves it.
+TEST(StoredList, ACutShortListIsToldFromAHandWrittenOne) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> values;
+    bool cutShort;
+    int slots;  // read as far as it goes (never more than the names stored)
+  } rows[] = {
+      {"nothing stored", {}, false, 0},
+      {"whole", {{L"0-Title", L"a"}, {L"1-Title", L"b"}, {L"count", L"2"}}, false, 2},
+      {"slots without a count", {{L"0-Title", L"a"}, {L"1-Title", L"b"}}, true, 2},
+      {"an empty count", {{L"0-Title", L"a"}, {L"count", L""}}, true, 1},
+      {"a count beyond the slots", {{L"0-Title", L"a"}, {L"1-Title", L"b"}, {L"count", L"3"}}, true, 2},
+      {"a slot missing inside", {{L"0-Title", L"a"}, {L"2-Title", L"c"}, {L"count", L"3"}}, true, 3},
+      {"a slot with some keys only", {{L"0-Title", L"a"}, {L"count", L"1"}}, false, 1},
+      {"stale slots past the count", {{L"0-Title", L"a"}, {L"5-Title", L"f"}, {L"count", L"1"}}, false, 3},
+      {"a damaged count", {{L"0-Title", L"a"}, {L"count", L"12abc"}}, false, 1},
+      {"a zero count", {{L"0-Title", L"a"}, {L"count", L"0"}}, false, 1},
+      {"a far-out count", {{L"0-Title", L"a"}, {L"count", L"999999999"}}, true, 1},
+      {"a far-out slot", {{L"999999998-Title", L"z"}, {L"count", L"999999999"}}, true, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StoredValues values;
+    for (const auto& [name, value] : row.values) values.Add(name, value);
+    EXPECT_EQ(StoredListCutShort(values), row.cutShort);
+    EXPECT_EQ(StoredSlotCount(values), row.slots);
+  }
+}
+
 }  // namespace
