@@ -180,9 +180,13 @@ RECT DecideRowWindow(const RECT& current, const RECT& needed, const RECT& screen
   if (IsRectEmpty(&want)) return RECT{0, 0, 0, 0};
   RECT both;
   const bool holds = !IsRectEmpty(&current) && UnionRect(&both, &current, &want) && EqualRect(&both, &current);
+  // A window that stands past the row's screen-edge side or past the screen's ends was laid for
+  // another screen: the display changed under it.
+  const RECT clipped = ClippedAlong(current, screen, horizontal);
+  const bool fits = edge.OnEdge(current) == edge.OnEdge(want) && EqualRect(&clipped, &current);
   const LONG alongExcess = edge.AlongLength(current) - edge.AlongLength(want);
   const LONG acrossExcess = edge.AcrossLength(current) - edge.AcrossLength(want);
-  if (holds && alongExcess <= 3 * slackAlong && acrossExcess <= 2 * slackAway + 8) return current;
+  if (holds && fits && alongExcess <= 3 * slackAlong && acrossExcess <= 2 * slackAway + 8) return current;
   RECT grown = want;
   (horizontal ? grown.left : grown.top) -= slackAlong;
   (horizontal ? grown.right : grown.bottom) += slackAlong;

@@ -95,10 +95,11 @@ FrameRects DecideFrameRects(const Dock& dock, const FrameFacts& facts);
 POINT LabelPosition(const Dock& dock, const DockItem& hovered, int w, int h, const RECT& bounds);
 
 // The rectangle of the row's window (screen pixels). `needed` holds the background and every
-// picture of the row; the window keeps its rectangle `current` while that still holds them and
-// is not much larger, so a zoom along the row changes pixels, not the window. A new rectangle
-// reaches `slackAlong` pixels further along the dock at both ends and `slackAway` further away
-// from the screen edge of `side`. Along the dock both are kept on
+// picture of the row; the window keeps its rectangle `current` while that still holds them, is
+// not much larger and stands on the row's screen-edge side within the screen's ends (a display
+// change may undo both), so a zoom along the row changes pixels, not the window. A new
+// rectangle reaches `slackAlong` pixels further along the dock at both ends and `slackAway`
+// further away from the screen edge of `side`. Along the dock both are kept on
 // `screen` (empty: no bound): a long row's far icons are nowhere to be seen. Across it they are
 // not, so a dock sliding off its edge keeps its picture and only moves.
 RECT DecideRowWindow(const RECT& current, const RECT& needed, const RECT& screen, int side, int slackAlong,

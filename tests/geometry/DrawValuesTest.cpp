@@ -99,8 +99,9 @@ TEST_F(DrawValues, SubPixelGrowthKeepsTheLookUnlessThePictureChanges) {
 }
 
 // The row's window keeps its rectangle while it holds the row and is not much larger, so a zoom
-// changes pixels only; a new one has room along the dock and away from the edge, and along the
-// dock never reaches past the screen (a long row's far icons are nowhere to be seen).
+// changes pixels only, but not once the screen changed under it; a new one has room along the
+// dock and away from the edge, and along the dock never reaches past the screen (a long row's
+// far icons are nowhere to be seen).
 TEST(RowWindow, KeepsItsRectangleWhileItHoldsTheRow) {
   const RECT screen{0, 0, 1600, 900};
   struct Case {
@@ -119,6 +120,9 @@ TEST(RowWindow, KeepsItsRectangleWhileItHoldsTheRow) {
       {"a long row", SideTop, {0, 0, 0, 0}, {-20000, 0, 20000, 60}, {0, 0, 1600, 108}},
       {"slid off the screen", SideTop, {0, 0, 0, 0}, {500, -70, 1100, -10}, {400, -70, 1200, 38}},
       {"beside the screen", SideTop, {0, 0, 0, 0}, {1700, 0, 1800, 60}, {0, 0, 0, 0}},
+      // The display changed under a window laid for a screen 48 pixels taller, or 200 wider.
+      {"screen shorter now, bottom", SideBottom, {400, 840, 1200, 948}, {500, 840, 1100, 900}, {400, 792, 1200, 900}},
+      {"screen narrower now, top", SideTop, {1100, 0, 1800, 108}, {1150, 0, 1600, 60}, {1050, 0, 1600, 108}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
