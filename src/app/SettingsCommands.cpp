@@ -54,20 +54,28 @@ StoredValues IniItems(const IniDocument& doc) {
 }
 
 // Whether the stored settings are damaged: the file or key is there but cannot be read, or its
-// item list was cut short. Settings never stored are not damaged.
-bool StoredSettingsDamaged(const StorageLocation& location, bool inFile) {
+// item list was cut short. Settings never stored are not damaged. The items read are handed
+// back, so the load need not read them again.
+bool StoredSettingsDamaged(const StorageLocation& location, bool inFile, StoredValues& items) {
   if (inFile) {
     IniDocument doc;
-    return !IniDocument::Load(kSettingsIni, doc) || StoredListCutShort(IniItems(doc));
+    if (!IniDocument::Load(kSettingsIni, doc)) return true;
+    items = IniItems(doc);
+    return StoredListCutShort(items);
   }
   SettingsStore store(location);
-  StoredValues values;
+  StoredValues settings;
   store.SetKey(location.Root, kSettingsKey);
-  if (store.TryReadAll(values) == SettingsStore::ReadResult::Unreadable) return true;
+  const SettingsStore::ReadResult settingsRead = store.TryReadAll(settings);
   store.SetKey(location.Root, kItemsKey);
-  const SettingsStore::ReadResult items = store.TryReadAll(values);
-  return items == SettingsStore::ReadResult::Unreadable ||
-         (items == SettingsStore::ReadResult::Read && StoredListCutShort(values));
+  const SettingsStore::ReadResult itemsRead = store.TryReadAll(items);
+  return settingsRead == SettingsStore::ReadResult::Unreadable || itemsRead == SettingsStore::ReadResult::Unreadable ||
+         (itemsRead == SettingsStore::ReadResult::Read && StoredListCutShort(items));
+}
+
+const std::vector<std::wstring>& StoredKeys() {
+  static const std::vector<std::wstring> keys = {kSettingsKey, kItemsKey};
+  return keys;
 }
 
 std::wstring LastGoodKey(const StorageLocation& location) {
@@ -75,36 +83,48 @@ std::wstring LastGoodKey(const StorageLocation& location) {
 }
 
 // The last good copy, when there is one that reads back whole.
-bool LastGoodCopyExists(const StorageLocation& location, bool inFile) {
-  if (inFile) {
-    IniDocument doc;
-    return GetFileAttributesW(kLastGoodIni) != INVALID_FILE_ATTRIBUTES && IniDocument::Load(kLastGoodIni, doc) &&
-           !StoredListCutShort(IniItems(doc));
-  }
-  return RegistryCopyWhole(location.Root, LastGoodKey(location));
+bool ReadLastGood(const StorageLocation& location, bool inFile, IniDocument& copy) {
+  const bool read = inFile ? GetFileAttributesW(kLastGoodIni) != INVALID_FILE_ATTRIBUTES &&
+                                 IniDocument::Load(kLastGoodIni, copy)
+                           : ReadRegistryCopy(location.Root, LastGoodKey(location), copy);
+  return read && !StoredListCutShort(IniItems(copy));
 }
 
-// After a save: stored settings that read back whole become the last good copy.
-void KeepLastGood(const StorageLocation& location, bool inFile) {
-  if (inFile) {
+// What a save wrote, and whether it all went through.
+struct SaveOutcome {
+  bool Wrote = false;
+  bool InFile = false;
+  bool Failed = false;
+  IniDocument Written;  // the registry's settings and items as written
+};
+
+// After a save: stored settings that read back whole become the last good copy. The file is
+// read back whole; the registry, whose every write reported success, is read back at its count,
+// the value a save writes last.
+void KeepLastGood(const StorageLocation& location, const SaveOutcome& save) {
+  if (!save.Wrote || save.Failed) return;
+  if (save.InFile) {
     IniDocument doc;
     if (IniDocument::Load(kSettingsIni, doc) && !StoredListCutShort(IniItems(doc))) doc.Save(kLastGoodIni);
     return;
   }
-  if (StoredSettingsDamaged(location, false)) return;
-  CopyRegistrySettings(location.Root, location.RegistryPrefix + kSettingsKey, LastGoodKey(location), kLastGoodSubkey);
+  SettingsStore store(location);
+  store.SetKey(location.Root, kItemsKey);
+  const std::optional<std::wstring> count = save.Written.Find(kItemsKey, L"count");
+  if (!count || store.ReadString(L"count", L"") != *count || StoredListCutShort(IniItems(save.Written))) return;
+  WriteRegistryCopy(location.Root, LastGoodKey(location), save.Written);
 }
 
 enum class DamageChoice { NotDamaged, AsRead, LastGood, Defaults };
 
 // Stored settings found damaged: the user chooses the last good copy (when there is one), the
 // defaults, or the settings as they were read. The question speaks the stored language.
-DamageChoice AskAboutDamage(Dock& dock, SettingsStore& store, bool inFile) {
+DamageChoice AskAboutDamage(Dock& dock, SettingsStore& store, bool inFile, StoredValues& items, IniDocument& copy) {
   const StorageLocation& location = dock.Options.Storage;
-  if (!StoredSettingsDamaged(location, inFile)) return DamageChoice::NotDamaged;
+  if (!StoredSettingsDamaged(location, inFile, items)) return DamageChoice::NotDamaged;
   const int language = store.ReadInt(L"LangID", 0);
   dock.Texts = Translations::Load(static_cast<uint16_t>(language >= 0 && language <= 0xFFFF ? language : 0));
-  if (LastGoodCopyExists(location, inFile)) {
+  if (ReadLastGood(location, inFile, copy)) {
     switch (dock.Ask(dock.Texts.Text(L"SettingsDamaged"), kWarningCaption, MB_YESNOCANCEL | MB_ICONWARNING)) {
       case IDYES: return DamageChoice::LastGood;
       case IDNO: return DamageChoice::Defaults;
@@ -117,15 +137,13 @@ DamageChoice AskAboutDamage(Dock& dock, SettingsStore& store, bool inFile) {
 }
 
 // Puts the last good copy in place of the damaged settings; a damaged file is kept aside.
-void RestoreLastGood(const StorageLocation& location, bool inFile) {
+void RestoreLastGood(const StorageLocation& location, bool inFile, const IniDocument& copy) {
   if (inFile) {
     CopyFileW(kSettingsIni, kDamagedIni, FALSE);
-    IniDocument doc;
-    if (IniDocument::Load(kLastGoodIni, doc)) doc.Save(kSettingsIni);
+    copy.Save(kSettingsIni);
     return;
   }
-  RestoreRegistrySettings(location.Root, LastGoodKey(location), location.RegistryPrefix + kSettingsKey,
-                          kLastGoodSubkey);
+  RestoreRegistryCopy(location.Root, location.RegistryPrefix, copy, StoredKeys(), kLastGoodSubkey);
 }
 
 }  // namespace
@@ -169,10 +187,15 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
   // Stored settings found damaged are looked at before anything is written to them.
   const bool inFile = !store.IniFile().empty();
   ItemSource itemSource = ItemSource::Stored;
+  StoredValues storedItems;
+  bool itemsRead = false;
   if (!useDefaults && !options.KeepItems) {
-    switch (AskAboutDamage(dock, store, inFile)) {
+    IniDocument copy;
+    itemsRead = true;
+    switch (AskAboutDamage(dock, store, inFile, storedItems, copy)) {
       case DamageChoice::LastGood:
-        RestoreLastGood(dock.Options.Storage, inFile);
+        RestoreLastGood(dock.Options.Storage, inFile, copy);
+        itemsRead = false;
         break;
       case DamageChoice::Defaults:
         if (inFile) CopyFileW(kSettingsIni, kDamagedIni, FALSE);
@@ -210,7 +233,7 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
   }
   // 14. The items; "LoadError" goes 2, then 0.
   const DockSettings::LoadState kept = dock.Settings.Loading;
-  LoadItems(dock, options.KeepItems, store, loadError, kept.zOrderMode, itemSource);
+  LoadItems(dock, options.KeepItems, store, loadError, kept.zOrderMode, itemSource, itemsRead ? &storedItems : nullptr);
   // 15.
   ReleaseAllItemPictures(dock);
   dock.SettingsLoading = false;
@@ -224,7 +247,8 @@ bool LoadSettings(Dock& dock, LoadOptions options) {
   return true;
 }
 
-void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode, ItemSource source) {
+void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode, ItemSource source,
+               StoredValues* readItems) {
   const HKEY root = dock.Options.Storage.Root;
   // 1. A crash from here on is a crash while loading the items.
   store.WriteInt(L"LoadError", 2);
@@ -253,7 +277,7 @@ void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, 
     // whichever comes first, and nothing stored means the default set. Layout and the running
     // state wait for the end of the load, and items of one picture share its reading.
     const double readStarted = StatClockMs();
-    const StoredValues stored = store.ReadAll();
+    const StoredValues stored = readItems && !store.DefaultsOnly() ? std::move(*readItems) : store.ReadAll();
     const int count = source == ItemSource::EverySlot ? StoredSlotCount(stored) : StoredItemCount(stored);
     dock.Stats.ListReadMs += StatClockMs() - readStarted;
     dock.ItemsLoading = true;
@@ -298,9 +322,9 @@ void BuildDefaultItems(Dock& dock) {
 
 namespace {
 
-// Writes the settings and the items to their store; inFile tells which store it was. False
-// when nothing needed writing.
-bool WriteStoredSettings(Dock& dock, SettingsTarget target, bool& inFile) {
+// Writes the settings and the items to their store.
+SaveOutcome WriteStoredSettings(Dock& dock, SettingsTarget target) {
+  SaveOutcome outcome;
   const HKEY root = dock.Options.Storage.Root;
   SettingsStore store(dock.Options.Storage);
   store.SetBatch(true);
@@ -312,7 +336,7 @@ bool WriteStoredSettings(Dock& dock, SettingsTarget target, bool& inFile) {
     store.DeleteValue(kRunValue);
   store.SetKey(root, kSettingsKey);
   if (target == SettingsTarget::IniFile || SettingsFileExists()) store.SetIniFile(kSettingsIni);
-  inFile = !store.IniFile().empty();
+  outcome.InFile = !store.IniFile().empty();
   WriteSettings(store, dock.Settings, dock.Skin.ThemeName, dock.Texts.Chosen());
   // A list read only in part (a quit came first) is not written over the stored one.
   if (!dock.PartialList && SaveItems(dock, store)) SaveDocklets(dock, SavedOrder(dock));
@@ -323,14 +347,17 @@ bool WriteStoredSettings(Dock& dock, SettingsTarget target, bool& inFile) {
     else
       dock.QuitSave = store.Queue();
   }
-  return !store.Queue().empty();
-}  // the store commits here
+  outcome.Wrote = !store.Queue().empty();
+  if (outcome.Wrote && !outcome.InFile) outcome.Written = WrittenCopy(store.Queue(), StoredKeys());
+  store.Commit();
+  outcome.Failed = store.WriteFailed();
+  return outcome;
+}
 
 }  // namespace
 
 void SaveSettings(Dock& dock, SettingsTarget target) {
   ++dock.Stats.Saves;
   StatTimer timer(dock.Stats.SaveMs);
-  bool inFile = false;
-  if (WriteStoredSettings(dock, target, inFile)) KeepLastGood(dock.Options.Storage, inFile);
+  KeepLastGood(dock.Options.Storage, WriteStoredSettings(dock, target));
 }

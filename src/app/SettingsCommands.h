@@ -5,6 +5,7 @@
 
 struct Dock;
 class SettingsStore;
+class StoredValues;
 
 struct LoadOptions {
   bool UseDefaults = false;  // every setting takes its default ("LangID" and AutoRun excepted)
@@ -23,8 +24,9 @@ enum class ItemSource {
   Defaults,   // the default set, whatever is stored
   EverySlot,  // a list cut short, as read: every slot stored, whatever its count says
 };
+// readItems, when given, holds the items key's values already read (taken over).
 void LoadItems(Dock& dock, bool keepItems, SettingsStore& store, int loadError, int zOrderMode,
-               ItemSource source = ItemSource::Stored);
+               ItemSource source = ItemSource::Stored, StoredValues* readItems = nullptr);
 // Adds the default item set, each item saved as it is added.
 void BuildDefaultItems(Dock& dock);
 

@@ -264,9 +264,9 @@ void SettingsStore::Commit() {
       openRoot = w.Root;
       openPath = path;
     }
-    if (open)
-      RegSetValueExW(open.get(), w.Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(w.Value.c_str()),
-                     static_cast<DWORD>((w.Value.size() + 1) * sizeof(wchar_t)));
+    if (!open || RegSetValueExW(open.get(), w.Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(w.Value.c_str()),
+                                static_cast<DWORD>((w.Value.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
+      writeFailed_ = true;
   }
   open.reset();
   // Each file is read once, gets its sections in ascending order of name, and is replaced once.
@@ -286,6 +286,6 @@ void SettingsStore::Commit() {
     files[i].second.ReplaceSection(section, std::move(lines));
   }
   for (size_t i = 0; i < files.size(); ++i)
-    if (readable[i]) files[i].second.Save(files[i].first);
+    if (!readable[i] || !files[i].second.Save(files[i].first)) writeFailed_ = true;
   queue_.clear();
 }

@@ -75,6 +75,9 @@ public:
 
   // Carries out the queue now and empties it; batch mode ends.
   void Commit();
+  // Whether any write so far failed (a key that could not be made, a value not set, a settings
+  // file that could not be read or replaced).
+  bool WriteFailed() const { return writeFailed_; }
   // The writes and deletes queued so far, in order; forgetting them writes nothing.
   const std::vector<PendingWrite>& Queue() const { return queue_; }
   void ForgetQueue() { queue_.clear(); }
@@ -91,6 +94,7 @@ private:
   bool batch_ = false;
   std::wstring iniFile_;
   std::vector<PendingWrite> queue_;
+  bool writeFailed_ = false;
 
   // The INI file as last read, kept while neither this process nor another changed it.
   IniDocument cache_;

@@ -89,7 +89,7 @@ protected:
       store.SetKey(HKEY_CURRENT_USER, section);
       const StoredValues values = store.ReadAll();
       values.ForEachName([&](const std::wstring& name) {
-        if (name != L"LOADERROR" && name != L"LASTGOOD-WHOLE") all[section + L"|" + name] = *values.Find(name);
+        if (name != L"LOADERROR") all[section + L"|" + name] = *values.Find(name);
       });
     }
     return all;
@@ -212,12 +212,21 @@ TEST_F(LastGood, EverySaveKeepsTheStoredSettingsAsTheCopy) {
       DeleteFileW(L"Settings.ini");
       DeleteFileW(kLastGoodIni);
     } else {
-      EXPECT_TRUE(RegistryCopyWhole(HKEY_CURRENT_USER, Key(kSettings + L"\\LastGood")));
-      EXPECT_EQ(zvtest::RegText(Key(kSettings + L"\\LastGood\\Icons"), L"count"), L"2");
-      EXPECT_EQ(zvtest::RegText(Key(kSettings + L"\\LastGood\\Icons"), L"0-Title"), L"Beta");
-      EXPECT_EQ(zvtest::RegText(Key(kSettings + L"\\LastGood"), L"IconMin"), L"64");
-      // The copy holds no copy of itself.
-      EXPECT_FALSE(zvtest::RegText(Key(kSettings + L"\\LastGood\\LastGood"), L"IconMin"));
+      IniDocument copy;
+      ASSERT_TRUE(ReadRegistryCopy(HKEY_CURRENT_USER, Key(kSettings + L"\\LastGood"), copy));
+      EXPECT_EQ(copy.Find(kIcons, L"count"), L"2");
+      EXPECT_EQ(copy.Find(kIcons, L"0-Title"), L"Beta");
+      EXPECT_EQ(copy.Find(kSettings, L"IconMin"), L"64");
+      // Every stored value is in the copy as stored, and nothing else.
+      Stored copied;
+      for (const std::wstring& section : {kSettings, kIcons})
+        for (const auto& [name, value] : copy.Values(section)) {
+          std::wstring upper = name;
+          CharUpperW(upper.data());
+          copied[section + L"|" + upper] = value;
+        }
+      EXPECT_EQ(copied, Snapshot(false));
+      RegDeleteTreeW(HKEY_CURRENT_USER, Key(kSettings).c_str());
     }
   }
 }
