@@ -35,11 +35,11 @@ def chart(x0, y0, name, times, values):
     out = []
     inner_w, inner_h = CHART_W - PAD_L - PAD_R, CHART_H - PAD_T - PAD_B
     lo, hi = min(values), max(values)
-    if lo > 0 and (hi - lo) < hi * 0.5:
-        lo = min(lo, hi * 0.5)  # the baseline stays in view, so a flat line reads as flat
-    lo = min(lo, 0) if lo < hi * 0.2 else lo
     if hi == lo:
-        hi = lo + 1
+        lo, hi = max(0, lo - 1), hi + 1  # a constant runs through the middle
+    elif lo > 0 and (hi - lo) < hi * 0.5:
+        lo = min(lo, hi * 0.5)  # the baseline stays in view, so small changes read as small
+    lo = min(lo, 0) if lo < hi * 0.2 else lo
     t_end = max(times[-1], 1)
 
     def px(t, v):
