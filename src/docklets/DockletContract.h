@@ -7,7 +7,9 @@
  * GetModuleHandle(NULL). Every text is 8-bit: each byte is the character of the same code.
  * Every buffer the dock fills for a docklet, and every buffer a docklet hands to a service that
  * writes text, holds ZV_DOCKLET_TEXT_SIZE bytes; the services never write more, the terminator
- * included (a label is cut, a folder that does not fit is written as an empty string).
+ * included (a label is cut, a folder that does not fit is written as an empty string). A text a
+ * docklet hands to a service is read up to its terminator or ZV_DOCKLET_TEXT_SIZE bytes,
+ * whichever comes first.
  *
  * Pictures crossing the boundary are DockletImage objects: a table pointer, the native GDI+
  * image handle and a last status, in this order. This is the layout of the GDI+ SDK's image
@@ -135,7 +137,8 @@ typedef void(WINAPI* DockletSetImageFileProc)(HWND window, char* image);
 typedef void(WINAPI* DockletSetImageOverlayProc)(HWND window, DockletImage* overlay, BOOL autoDelete);
 /* The item's title and label. */
 typedef void(WINAPI* DockletSetLabelProc)(HWND window, char* label);
-/* Writes the number as decimal text with the system's 8-bit INI writer. */
+/* Writes the number as decimal text with the system's 8-bit INI writer; FALSE, and nothing
+ * written, when the section, the key or the file is null. */
 typedef BOOL(WINAPI* WritePrivateProfileIntProc)(LPCSTR section, LPCSTR key, int value, LPCSTR file);
 
 #ifdef __cplusplus

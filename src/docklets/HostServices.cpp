@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -172,7 +173,7 @@ ZV_SERVICE BOOL WINAPI DockletBrowseForImage(HWND, char* image, char* alternateR
   Dock* dock = HostDock();
   if (!dock || !image) return FALSE;
   dock->Browse.BrowseMode = true;
-  if (alternateRelativeRoot) dock->Browse.BrowseRelativeRoot = FromDockletText(alternateRelativeRoot);
+  if (alternateRelativeRoot) dock->Browse.BrowseRelativeRoot = FromDockletText(alternateRelativeRoot, kDockletTextSize);
   // The chooser works on an item of its own, which no list holds.
   auto chooser = std::make_unique<DockItem>(*dock, ItemFields{.Image = kTempImage});
   chooser->FileName = FromDockletText(image, kDockletTextSize);
@@ -228,7 +229,8 @@ ZV_SERVICE BOOL WINAPI DockletIsVisible(HWND window) { return ItemOfWindow(windo
 
 ZV_SERVICE DockletImage* WINAPI DockletLoadGDIPlusImage(char* image) {
   if (!image) return nullptr;
-  const DockBitmap loaded = LoadDockImage(FromDockletText(image));
+  // A docklet's text is read no further than its buffer goes, terminated or not.
+  const DockBitmap loaded = LoadDockImage(FromDockletText(image, kDockletTextSize));
   return HandOut(loaded.Get());
 }
 
@@ -278,7 +280,7 @@ ZV_SERVICE void WINAPI DockletSetImage(HWND window, DockletImage* image, BOOL au
 ZV_SERVICE void WINAPI DockletSetImageFile(HWND window, char* image) {
   DockItem* item = ItemOfWindow(window);
   if (!item || !image) return;
-  item->FileName = FromDockletText(image);
+  item->FileName = FromDockletText(image, kDockletTextSize);
   item->IconImage = LoadDockImage(item->FileName);
   RenderItemLabel(*item);
   RedrawItem(*item);
@@ -293,7 +295,7 @@ ZV_SERVICE void WINAPI DockletSetImageOverlay(HWND window, DockletImage* overlay
 ZV_SERVICE void WINAPI DockletSetLabel(HWND window, char* label) {
   DockItem* item = ItemOfWindow(window);
   if (!item || !label) return;
-  std::wstring title = FromDockletText(label);
+  std::wstring title = FromDockletText(label, kDockletTextSize);
   if (title == item->Title) return;
   Dock& dock = *item->Owner;
   const bool shown = dock.LastTitle != 0 && dock.LastTitle == item->LabelImage.Version();
@@ -306,9 +308,13 @@ ZV_SERVICE void WINAPI DockletSetLabel(HWND window, char* label) {
 }
 
 ZV_SERVICE BOOL WINAPI WritePrivateProfileInt(LPCSTR section, LPCSTR key, int value, LPCSTR file) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d", value);
-  return WritePrivateProfileStringA(section, key, text, file);
+  // The system's writer takes a null section or key as an order to delete or flush (and this
+  // Wine's faults on it): the service writes a number or nothing.
+  if (!section || !key || !file) return FALSE;
+  auto bounded = [](LPCSTR text) { return std::string(text, strnlen(text, kDockletTextSize)); };
+  char number[32];
+  std::snprintf(number, sizeof number, "%d", value);
+  return WritePrivateProfileStringA(bounded(section).c_str(), bounded(key).c_str(), number, bounded(file).c_str());
 }
 
 #undef ZV_SERVICE
