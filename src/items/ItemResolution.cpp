@@ -11,6 +11,7 @@
 #include <shlwapi.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,35 @@ int HeaderShowCommand(const std::wstring& path) {
   if (!ReadFile(file.get(), header, sizeof header, &got, nullptr) || got < sizeof header || header[0] != 0x4C)
     return 0;
   return header[0x3C] | (header[0x3D] << 8);
+}
+
+// A shortcut file whose item list, when its flags say it holds one, lies whole inside the list's
+// stated size and the file: every item's size within it, a zero size at its end. This Wine's
+// link reader runs on without end over an item that claims more bytes than the list has, so
+// such a file never reaches the shell. A file without a shortcut's header is left to the shell,
+// which refuses it.
+bool ShortcutItemListSound(const std::wstring& path) {
+  constexpr DWORD kHeaderSize = 0x4C, kHasItemList = 0x1;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (f == INVALID_HANDLE_VALUE) return true;
+  UniqueFile file(f);
+  std::vector<BYTE> bytes(kHeaderSize + 2 + 0xFFFF);
+  DWORD got = 0;
+  if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return false;
+  bytes.resize(got);
+  auto read16 = [&](size_t at) { return static_cast<size_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  if (got < kHeaderSize || bytes[0] != kHeaderSize || !(bytes[0x14] & kHasItemList)) return true;
+  if (got < kHeaderSize + 2) return false;
+  const size_t end = kHeaderSize + 2 + read16(kHeaderSize);
+  if (end > got) return false;
+  for (size_t at = kHeaderSize + 2;;) {
+    if (end - at < 2) return false;
+    const size_t size = read16(at);
+    if (size == 0) return true;
+    if (size < 2 || size > end - at) return false;
+    at += size;
+  }
 }
 
 std::wstring WithoutLastElement(const std::wstring& path) {
@@ -56,6 +86,7 @@ int RunModeOfShortcut(int showCommand) {
 
 bool ResolveShortcut(HWND owner, const std::wstring& path, ShortcutInfo& out) {
   out = ShortcutInfo{};
+  if (!ShortcutItemListSound(path)) return false;
   ComPtr<IShellLinkW> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
     return false;
@@ -126,8 +157,10 @@ ShellItemFacts FactsOfShellItem(LPCITEMIDLIST pidl) {
   if (!IsFolderPath(facts.Command)) facts.WorkingDirectory = WithoutLastElement(facts.Command);
   facts.Title = DisplayName(pidl);
   int index = 0;
-  std::wstring icon = IconLocation(pidl, index);
-  if (HasExtensionIn(facts.Command, {L"lnk"})) {
+  // The shell reads a shortcut's file for its icon too: a damaged one is not handed to it.
+  const bool shortcut = HasExtensionIn(facts.Command, {L"lnk"});
+  std::wstring icon = shortcut && !ShortcutItemListSound(facts.Command) ? std::wstring() : IconLocation(pidl, index);
+  if (shortcut) {
     ShortcutInfo link;
     if (ResolveShortcut(GetDesktopWindow(), facts.Command, link)) {
       if (!link.IconPath.empty()) {

@@ -12,7 +12,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +134,57 @@ TEST_F(ItemResolution, AShortcutWhoseTargetIsGoneAnswersPromptlyWithoutAWindow) 
   EXPECT_LT(GetTickCount() - started, 5000u);
   EXPECT_EQ(VisibleWindowsOfThisProcess(), windows) << "a window opened";
   EXPECT_FALSE(f.Command.empty());
+}
+
+// Shortcuts whose item list is damaged as the fuzz driver found them: an item claiming more bytes
+// than the list holds (this Wine's link reader held the caller for seconds over those), a list
+// longer than the file, a file that ends inside its list. None reaches the shell's reader: each
+// resolves to nothing and its item's command is the file itself.
+TEST_F(ItemResolution, AShortcutWithADamagedItemListAnswersAtOnceWithoutResolving) {
+  struct Case {
+    const char* damage;
+    int item;        // the item whose size field is set; -1: the list's own size field
+    uint16_t value;
+    size_t cutTo;    // 0: the file whole
+  };
+  const Case cases[] = {
+      {"the third item runs past the list", 2, 29184, 0},  // the fuzz driver's lnk-hang-6
+      {"the first item runs past the list", 0, 0xFFC7, 0},
+      {"an item smaller than its own size field", 1, 1, 0},
+      {"the list claims more than the file holds", -1, 0xFFFF, 0},
+      {"the file ends inside the list", -1, 0, 0x60},
+  };
+  for (const Case& c : cases) {
+    const std::wstring lnk = folder + L"\\Damaged.lnk";
+    MakeShortcut(lnk, target, L"", folder, L"", 0, SW_SHOWNORMAL);
+    std::vector<BYTE> bytes;
+    {
+      std::ifstream in(std::filesystem::path(lnk), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 0x60u);
+    ASSERT_TRUE(bytes[0x14] & 1) << "the shell wrote no item list";
+    if (!c.cutTo) {
+      size_t field = 0x4C;  // the list's size, then its items from 0x4E
+      if (c.item >= 0) {
+        field = 0x4E;
+        for (int i = 0; i < c.item; ++i) field += bytes[field] | (bytes[field + 1] << 8);
+      }
+      bytes[field] = static_cast<BYTE>(c.value & 0xFF);
+      bytes[field + 1] = static_cast<BYTE>(c.value >> 8);
+    } else {
+      bytes.resize(c.cutTo);
+    }
+    {
+      std::ofstream out(std::filesystem::path(lnk), std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ShortcutInfo info;
+    EXPECT_FALSE(ResolveShortcut(nullptr, lnk, info)) << c.damage;
+    const ShellItemFacts f = FactsOfPath(lnk);
+    EXPECT_EQ(Lower(f.Command), Lower(lnk)) << c.damage;
+    DeleteFileW(lnk.c_str());
+  }
 }
 
 TEST_F(ItemResolution, AnInternetShortcutGivesItsAddressOrNothing) {
