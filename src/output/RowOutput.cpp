@@ -311,7 +311,9 @@ bool PushRow(Dock& dock, const std::vector<RowEntry>& entries, const RECT& backg
   // Room for a whole magnification away from the edge, so a zoom changes pixels, not the window.
   const float peak = dock.Px(dock.Settings.IconMax);
   const int reach = static_cast<int>(std::max(peak - dock.Zoom.BaseIconSize, 0.0f));
-  RECT window = DecideRowWindow(row.Window, needed, dock.Frame.Screen, dock.Settings.Side, static_cast<int>(peak), reach);
+  // Along the dock the window ends where the dock's monitor ends: past it, its clear pixels would
+  // lie over the next monitor and take that monitor's clicks here.
+  RECT window = DecideRowWindow(row.Window, needed, dock.MonitorRect, dock.Settings.Side, static_cast<int>(peak), reach);
   if (IsRectEmpty(&window)) window = RECT{needed.left, needed.top, needed.left + 1, needed.top + 1};
 
   const int w = window.right - window.left, h = window.bottom - window.top;

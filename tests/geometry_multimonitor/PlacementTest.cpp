@@ -72,7 +72,8 @@ TEST_F(Placement, MonitorsComeFromTheSystemInItsOrder) {
   EXPECT_TRUE(Same(untouched, RECT{1, 2, 3, 4}));
 }
 
-// The row on either monitor or on both, on every edge, centred or flush with the end.
+// The row on either monitor or on both, on every edge, centred or flush with the end; the dock's
+// window, drawn there, reaches no further than its monitor.
 TEST_F(Placement, RowStandsOnTheChosenMonitorAndEdge) {
   struct Case { int monitor, side, offset; RECT m; };
   const Case cases[] = {
@@ -112,6 +113,12 @@ TEST_F(Placement, RowStandsOnTheChosenMonitorAndEdge) {
     }
     // Placed at once: no move animation toward the new place.
     for (const auto& item : dock->Items) EXPECT_EQ(item->FromRect, item->SlotRect);
+
+    RunFrame(*dock, {.Force = true});
+    RECT window{}, inside{};
+    ASSERT_TRUE(GetWindowRect(dock->MainWindow(), &window));
+    IntersectRect(&inside, &window, &c.m);
+    EXPECT_TRUE(Same(inside, window)) << window.left << "," << window.top << "," << window.right << "," << window.bottom;
   }
 }
 
