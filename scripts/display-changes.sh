@@ -137,7 +137,7 @@ dock_pid() {
   for p in $(pgrep -f 'Zelvane\.exe' || true); do
     # The Wine loader that starts it goes by the same command line: the dock's process holds the
     # program's module.
-    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$PREFIX" &&
+    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$PREFIX" &&
       grep -qi 'zelvane\.exe' "/proc/$p/maps" 2>/dev/null; then
       echo "$p"
       return 0
@@ -158,7 +158,14 @@ end_dock() {
     kill -9 "$DOCK_PID" >/dev/null 2>&1 || true
     DOCK_PID=""
   fi
-  if [ -n "${PREFIX:-}" ]; then WINEPREFIX="$PREFIX" wineserver -k >/dev/null 2>&1 || true; fi
+  if [ -n "${PREFIX:-}" ]; then
+    WINEPREFIX="$PREFIX" wineserver -k >/dev/null 2>&1 || true
+    # Services of the prefix that outlived their server (seen after display changes) go too.
+    local p
+    for p in $(pgrep -f '\.exe' || true); do
+      if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$PREFIX"; then kill "$p" 2>/dev/null || true; fi
+    done
+  fi
 }
 
 rss_anon() { awk '/^RssAnon/ {print $2}' "/proc/$1/status"; }
