@@ -18,6 +18,31 @@ constexpr std::initializer_list<const wchar_t*> kLibraryExtensions = {L"bin", L"
 constexpr std::initializer_list<const wchar_t*> kImageExtensions = {L"png", L"bmp", L"gif", L"jpg", L"jpeg",
                                                                      L"tiff", L"exif", L"wmf", L"emf"};
 
+// A resource's bytes and their size, or null when they do not lie whole in the module's own
+// mapping: a damaged library's resource directory may name any address and size, and the system
+// hands them on unchecked.
+const BYTE* ResourceBytes(HMODULE module, HRSRC resource, size_t& size) {
+  size = 0;
+  HGLOBAL loaded = LoadResource(module, resource);
+  const auto* bytes = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+  if (!bytes) return nullptr;
+  const size_t claimed = SizeofResource(module, resource);
+  // A module loaded as data has flags in the low bits of its handle.
+  const auto* base = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(module) & ~uintptr_t(3));
+  if (claimed > UINTPTR_MAX - reinterpret_cast<uintptr_t>(bytes)) return nullptr;
+  constexpr DWORD kReadable =
+      PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  for (const BYTE* at = bytes; at < bytes + claimed || at == bytes;) {
+    MEMORY_BASIC_INFORMATION info{};
+    if (!VirtualQuery(at, &info, sizeof info) || info.State != MEM_COMMIT || info.AllocationBase != base ||
+        !(info.Protect & kReadable) || (info.Protect & PAGE_GUARD))
+      return nullptr;
+    at = static_cast<const BYTE*>(info.BaseAddress) + info.RegionSize;
+  }
+  size = claimed;
+  return bytes;
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::wstring& path, std::vector<BYTE>& out) {
@@ -170,9 +195,9 @@ DockBitmap DecodePicture(const BYTE* bytes, size_t size, Gdiplus::PixelFormat* d
 // The largest image of one icon group of a data-only module; invalid when the group is not a
 // sound icon directory or its image is missing.
 DockBitmap LoadGroupIcon(HMODULE module, HRSRC group) {
-  HGLOBAL loaded = LoadResource(module, group);
-  const auto* bytes = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
-  const int id = GroupIconImageId(bytes, bytes ? SizeofResource(module, group) : 0, 512);
+  size_t size = 0;
+  const BYTE* bytes = ResourceBytes(module, group, size);
+  const int id = GroupIconImageId(bytes, size, 512);
   if (id <= 0) return DockBitmap();
   HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));
   if (!image) return DockBitmap();
@@ -261,9 +286,9 @@ DockBitmap DockBitmapFromIconBits(const BYTE* bytes, size_t size) {
 
 DockBitmap DockBitmapFromIconResource(HMODULE module, HRSRC resource) {
   if (!module || !resource) return DockBitmap();
-  HGLOBAL loaded = LoadResource(module, resource);
-  const auto* bytes = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
-  return DockBitmapFromIconBits(bytes, bytes ? SizeofResource(module, resource) : 0);
+  size_t size = 0;
+  const BYTE* bytes = ResourceBytes(module, resource, size);
+  return DockBitmapFromIconBits(bytes, size);
 }
 
 DockBitmap DockBitmapFromIcon(HICON icon) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #ifndef ZV_ICON_DLL
@@ -34,6 +36,65 @@ std::wstring SystemFile(const wchar_t* name) {
   return std::wstring(dir) + L"\\" + name;
 }
 
+// Damage done to a copy of the fixture library: resource data entries of a type (all of them, or
+// the one of an identifier) made to point past the end of the library or to run past it, as the
+// fuzz driver's damaged libraries did.
+enum class Damage { None, GroupFarAway, GroupRunsPastEnd, ImagesRunPastEnd };
+
+uint32_t Read32(const std::vector<BYTE>& b, size_t at) {
+  return at + 4 <= b.size() ? b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24) : 0;
+}
+void Write32(std::vector<BYTE>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+void DamageLibrary(const std::wstring& path, Damage damage) {
+  if (damage == Damage::None) return;
+  std::vector<BYTE> b;
+  {
+    UniqueFile in(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(static_cast<bool>(in));
+    b.resize(GetFileSize(in.get(), nullptr));
+    DWORD got = 0;
+    ReadFile(in.get(), b.data(), static_cast<DWORD>(b.size()), &got, nullptr);
+  }
+  // The resource directory through the sections: the file offset of a virtual address.
+  const size_t pe = Read32(b, 0x3C), sections = b[pe + 6] | (b[pe + 7] << 8), optional = b[pe + 20] | (b[pe + 21] << 8);
+  const uint32_t resourceRva = Read32(b, pe + 24 + 112 + 2 * 8);
+  auto offsetOf = [&](uint32_t rva) -> size_t {
+    for (size_t i = 0; i < sections; ++i) {
+      const size_t s = pe + 24 + optional + 40 * i;
+      const uint32_t size = std::max(Read32(b, s + 8), Read32(b, s + 16)), va = Read32(b, s + 12);
+      if (rva >= va && rva < va + size) return Read32(b, s + 20) + (rva - va);
+    }
+    return 0;
+  };
+  const size_t root = offsetOf(resourceRva);
+  ASSERT_NE(root, 0u);
+  const uint32_t type = damage == Damage::ImagesRunPastEnd ? 3 : 14;  // RT_ICON, RT_GROUP_ICON
+  auto entries = [&](size_t directory, auto&& each) {
+    const size_t count = (b[directory + 12] | (b[directory + 13] << 8)) + (b[directory + 14] | (b[directory + 15] << 8));
+    for (size_t i = 0; i < count; ++i) each(Read32(b, directory + 16 + 8 * i), Read32(b, directory + 20 + 8 * i) & 0x7FFFFFFF);
+  };
+  int damaged = 0;
+  entries(root, [&](uint32_t id, uint32_t types) {
+    if (id != type) return;
+    entries(root + types, [&](uint32_t name, uint32_t languages) {
+      if (type == 14 && name != 2) return;  // the group #2 only
+      entries(root + languages, [&](uint32_t, uint32_t data) {
+        const size_t entry = root + data;  // OffsetToData (an address), Size
+        if (damage == Damage::GroupFarAway) Write32(b, entry, 0x7FFF0000);
+        else Write32(b, entry + 4, static_cast<uint32_t>(b.size()) * 16);
+        ++damaged;
+      });
+    });
+  });
+  ASSERT_GT(damaged, 0);
+  UniqueFile out(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  WriteFile(out.get(), b.data(), static_cast<DWORD>(b.size()), &written, nullptr);
+}
+
 class IconGroups : public ::testing::Test {
 protected:
   // A private copy of the fixture library, so the test can see that nothing maps it afterwards.
@@ -49,7 +110,7 @@ protected:
 // NAMED 20, #1 24, #2 28, #3 36, #4 64 (PNG-compressed), #16 40, #100..#103 hostile, #256 44.
 TEST_F(IconGroups, TheIndexChoosesTheGroup) {
   const int shell = GetSystemMetrics(SM_CXICON);
-  struct Case { const wchar_t* file; const wchar_t* suffix; bool shellForLibraries; int edge; };
+  struct Case { const wchar_t* file; const wchar_t* suffix; bool shellForLibraries; int edge; Damage damage = Damage::None; };
   const Case cases[] = {
       {L"lib.dll", L"", false, 20},       // no index: the first group, the string-named one
       {L"lib.dll", L"?0", false, 20},
@@ -80,11 +141,17 @@ TEST_F(IconGroups, TheIndexChoosesTheGroup) {
       {L"lib.dll", L"?-102", false, shell},  // icon image of garbage bytes
       {L"lib.dll", L"?-103", false, shell},  // icon image whose header claims 4000 pixels
       {L"lib.dll", L"?6", false, shell},     // the seventh group is #100
+      // Libraries whose resource directory lies (found by the fuzz driver): nothing is read
+      // outside the library's own mapping.
+      {L"far.dll", L"?-2", false, shell, Damage::GroupFarAway},        // group #2 far past the end
+      {L"long.dll", L"?-2", false, shell, Damage::GroupRunsPastEnd},   // group #2 runs past the end
+      {L"long.dll", L"?-3", false, 36, Damage::GroupRunsPastEnd},      // the other groups still load
+      {L"images.dll", L"?-2", false, shell, Damage::ImagesRunPastEnd},  // every icon image runs past it
   };
   const LiveCounts before;
   for (const Case& c : cases) {
     const std::wstring path = folder_.path + L"\\" + c.file;
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) Copy(c.file);
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) DamageLibrary(Copy(c.file), c.damage);
     const std::string what = zvtest::Narrow(c.file + std::wstring(c.suffix)) + (c.shellForLibraries ? " (shell)" : "");
     const DockBitmap b = LoadDockImage(path + c.suffix, Transparent::Filled, c.shellForLibraries ? LibraryIcon::Shell : LibraryIcon::OwnGroups);
     ASSERT_TRUE(b.IsValid()) << what;
