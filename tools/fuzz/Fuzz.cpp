@@ -486,5 +486,6 @@ int wmain(int argc, wchar_t** argv) {
   fwprintf(stdout, L"%-18ls %8zu %15zu %16zu %8.1f\n", L"total", total.Inputs, total.ProjectFaults,
            total.PlatformFaults, total.Seconds);
   RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\ZelvaneFuzz\\" + std::to_wstring(GetCurrentProcessId())).c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\ZelvaneFuzz");  // only when no other run's key is left in it
   return result;
 }
