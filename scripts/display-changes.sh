@@ -18,6 +18,7 @@
 #                              (-100..100) and Monitor (0 first, 1 second, -1 all) (default
 #                              "1:0:0 2:60:1")
 #          --display N        the X display number (default: the first free one from 91)
+#          --no-build         runs what is built and staged (another run just built it)
 # Writes its log to $BUILD/display-changes/log.txt; exits 1 when any check failed.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,11 +26,13 @@ BUILD="${ZV_BUILD_DIR:-$ROOT/build}"
 CHANGES=100
 RUNS="1:0:0 2:60:1"
 DISPLAY_NUMBER=""
+BUILD_FIRST=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --changes) CHANGES="$2"; shift 2 ;;
     --runs) RUNS="$2"; shift 2 ;;
     --display) DISPLAY_NUMBER="$2"; shift 2 ;;
+    --no-build) BUILD_FIRST=0; shift ;;
     *) echo "display-changes.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -46,10 +49,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "$BUILD_FIRST" = 1 ] || [ ! -f "$BUILD/tools/zv_displays.exe" ]; then
+  if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$BUILD" -j"$(nproc)" --target Zelvane ZelvaneHook stage zv_livecounts zv_dockitems zv_displays
 fi
-cmake --build "$BUILD" -j"$(nproc)" --target Zelvane ZelvaneHook stage zv_livecounts zv_dockitems zv_displays
 
 . "$ROOT/scripts/wine-session.sh"
 PREFIX=""
