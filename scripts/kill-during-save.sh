@@ -8,7 +8,9 @@
 # "LoadError", which every start writes, is left out of the comparison. (An icon thrown off the
 # dock is not one of these changes: its poof saves nothing, the next save stores the list.)
 # The moment of each change's save is measured first, in one round per change that is not
-# counted; a kill that finds "Settings.ini.tmp" written in its round landed inside a save.
+# counted, and then follows the outcomes of the kills; a kill that finds "Settings.ini.tmp" written in its round landed inside a save.
+# The last good copy the dock keeps beside the file ("Settings.last-good.ini") must read back
+# whole after every kill too.
 # Runs on a display and in a prefix of its own, in a copy of the staged program folder;
 # files that fail are kept as build/kill-run/round-N.ini.
 # Options: --rounds N (default 100)   --display N (default a free one)   --seed S
@@ -52,6 +54,7 @@ CAMPAIGN_FOLDER="$BUILD/kill-folder"
 CAMPAIGN_WINFOLDER="$(campaign_winpath "$CAMPAIGN_FOLDER")"
 WORK="$BUILD/kill-run"
 INI="$CAMPAIGN_FOLDER/Settings.ini"
+LAST_GOOD="$CAMPAIGN_FOLDER/Settings.last-good.ini"
 CHECK="python3 $ROOT/scripts/settings_ini.py"
 rm -rf "$CAMPAIGN_FOLDER" "$WORK"
 cp -a "$BUILD/Zelvane" "$CAMPAIGN_FOLDER"
@@ -201,7 +204,7 @@ fi
 $CHECK state "$INI" >"$WORK/before.json"
 
 declare -A LATENCY
-KILLS=0 MIDSAVE=0 DAMAGED=0 MIXED=0 BEFORE=0 AFTER=0
+KILLS=0 MIDSAVE=0 DAMAGED=0 MIXED=0 BEFORE=0 AFTER=0 DAMAGED_COPIES=0
 declare -A KIND_KILLS
 log() { echo "$*" | tee -a "$WORK/log.txt"; }
 # The first four rounds measure the save's moment of each kind and are not counted.
@@ -236,8 +239,8 @@ while [ "$step" -lt $((ROUNDS + 4)) ]; do
   else
     base="${LATENCY[$kind]:-0}"
     if [ "$base" -ge 5000 ]; then base=0; fi
-    # Around the save's moment: from 20 ms before it to 20 ms after.
-    delay=$((base - 20 + RANDOM % 41))
+    # Around the save's moment: up to 10 ms either side of it.
+    delay=$((base - 10 + RANDOM % 21))
     if [ "$delay" -lt 0 ]; then delay=0; fi
     make_change "$kind"
     xdotool "${FINAL[@]}" &
@@ -251,13 +254,23 @@ while [ "$step" -lt $((ROUNDS + 4)) ]; do
       tmp=" (inside a save: Settings.ini.tmp written)"
     fi
     verdict="$($CHECK judge "$INI" "$WORK/before.json" $CHANGE)"
+    # The moment follows the outcomes (later after a kill that came before the save, earlier
+    # after one that came after it), so the kills keep landing near the save however busy the
+    # machine is.
     case "$verdict" in
-      before) BEFORE=$((BEFORE + 1)) ;;
-      after) AFTER=$((AFTER + 1)) ;;
+      before) BEFORE=$((BEFORE + 1)); LATENCY[$kind]=$((base + 3)) ;;
+      after) AFTER=$((AFTER + 1)); LATENCY[$kind]=$((base > 3 ? base - 3 : 0)) ;;
       damaged*) DAMAGED=$((DAMAGED + 1)); cp "$INI" "$WORK/round-$round.ini"; cp "$WORK/before.ini" "$INI" ;;
       *) MIXED=$((MIXED + 1)); cp "$INI" "$WORK/round-$round.ini"; cp "$WORK/before.ini" "$WORK/round-$round-before.ini" ;;
     esac
-    log "round $round: $CHANGE, killed $delay ms after it: $verdict$tmp"
+    # The last good copy beside the file, when there is one, must read back whole as well.
+    copy=""
+    if [ -e "$LAST_GOOD" ] && ! $CHECK state "$LAST_GOOD" >/dev/null; then
+      DAMAGED_COPIES=$((DAMAGED_COPIES + 1))
+      copy="; the last good copy is damaged"
+      cp "$LAST_GOOD" "$WORK/round-$round.last-good.ini"
+    fi
+    log "round $round: $CHANGE, killed $delay ms after it: $verdict$tmp$copy"
   fi
   $CHECK state "$INI" >"$WORK/before.json" 2>/dev/null || cp "$WORK/before.ini" "$INI"
   step=$((step + 1))
@@ -265,5 +278,5 @@ done
 log "kills: $KILLS (reorder ${KIND_KILLS[reorder]:-0}, remove ${KIND_KILLS[remove]:-0}, add ${KIND_KILLS[add]:-0}, toggle ${KIND_KILLS[toggle]:-0})"
 log "kills inside a save: $MIDSAVE"
 log "files as before the change: $BEFORE, as after it: $AFTER"
-log "damaged files: $DAMAGED, mixed files: $MIXED; questions answered at a start: $QUESTIONS"
-if [ "$DAMAGED" != 0 ] || [ "$MIXED" != 0 ]; then exit 1; fi
+log "damaged files: $DAMAGED, mixed files: $MIXED; damaged last good copies: $DAMAGED_COPIES; questions answered at a start: $QUESTIONS"
+if [ "$DAMAGED" != 0 ] || [ "$MIXED" != 0 ] || [ "$DAMAGED_COPIES" != 0 ]; then exit 1; fi
