@@ -290,7 +290,12 @@ Tally RunReader(const Options& o, const FuzzReader& reader) {
     size_t next = 0;
     while (next < o.Count) {
       const size_t to = std::min(o.Count, next + kBatch);
-      const int code = RunChild(o, reader.Name, next, to, progress, mapping.get());
+      // A start can fail for a moment while the machine is busy: try again before giving up.
+      int code = -1;
+      for (int attempt = 0; attempt < 5 && code == -1; ++attempt) {
+        if (attempt) Sleep(1000);
+        code = RunChild(o, reader.Name, next, to, progress, mapping.get());
+      }
       if (code == kExitDone) {
         t.Inputs += to - next;
         next = to;
@@ -311,7 +316,7 @@ Tally RunReader(const Options& o, const FuzzReader& reader) {
         continue;
       }
       // The program's own fault (or a child that could not start): the campaign stops here.
-      if (code == -1) fwprintf(stdout, L"%ls: the child process could not start\n", reader.Name.c_str());
+      if (code == -1) fwprintf(stdout, L"%ls: the child process could not start (error %lu)\n", reader.Name.c_str(), GetLastError());
       else ++t.ProjectFaults;
       t.Stopped = true;
       break;
