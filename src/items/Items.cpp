@@ -14,6 +14,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -62,8 +63,11 @@ int StoredItemCount(const StoredValues& values) {
     if (slot >= slots) slots = slot + 1;
   });
   const int count = ParseDecimal(*text);
-  if (PlainNumber(*text) && count >= 0 && count <= slots) return count;
-  return slots;
+  // Never more items than stored names: a far-out slot number (with a count as far out, or a
+  // damaged one) would otherwise stand for a billion empty items.
+  const int named = static_cast<int>(std::min<size_t>(values.Size(), static_cast<size_t>(INT_MAX)));
+  if (PlainNumber(*text) && count >= 0 && count <= slots) return std::min(count, named);
+  return std::min(slots, named);
 }
 
 int StoredSlotCount(const StoredValues& values) {

@@ -23,7 +23,7 @@ std::wstring StoredItemKey(int n, const wchar_t* suffix);
 // How many items the stored list holds, from the values of the items key: its "count", but
 // never past the last slot that holds any key of an item. A damaged count (negative, text after
 // its digits, no number, or beyond the stored slots) stands for the slots stored; a missing or
-// zero count means nothing is stored.
+// zero count means nothing is stored. Never more items than stored names.
 int StoredItemCount(const StoredValues& values);
 // Whether the stored list was cut short, as a file cut off mid-way or a key half written leaves
 // it: slots stored without a count, a count beyond the slots stored, or a slot below the count

@@ -286,6 +286,10 @@ TEST_F(ItemStorage, ADamagedCountGivesTheStoredItemsOnlyAndTheNextSaveTheirCount
       {L"99999999999999", {0, 1}, {L"S0", L"S1"}, L"2"},
       {L"2147483647", {0, 2}, {L"S0", L"", L"S2"}, L"3"},  // the gap inside stays an unknown item
       {L"2", {0, 1, 2, 3}, {L"S0", L"S1"}, L"2"},          // a sound count still ends the list
+      // A far-out slot, with a count as far out or a damaged one, adds no more empty items than
+      // there are stored names (here five) instead of a billion.
+      {L"999999999", {0, 999999998}, {L"S0", L"", L"", L"", L""}, L"5"},
+      {L"x", {0, 999999998}, {L"S0", L"", L"", L"", L""}, L"5"},
   };
   for (bool ini : {false, true}) {
     for (const Case& c : cases) {
