@@ -34,7 +34,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 bash "$ROOT/scripts/setup.sh"
-bash "$ROOT/scripts/build.sh"
+# Only what the run uses: the program folder (the program, the hook library, the clock), and the
+# tool that reads the icons' places for the shots that point at icons. The tests are test.sh's.
+targets=(stage)
+if [ "$EFFECTS" = 1 ] || [ "$CLOCK" = 1 ]; then targets+=(zv_dockitems); fi
+bash "$ROOT/scripts/build.sh" "${targets[@]}"
 
 . "$ROOT/scripts/wine-session.sh"
 trap zv_cleanup EXIT
