@@ -6,7 +6,10 @@
 #include "base/Handles.h"
 #include "base/Names.h"
 
+#include "ZelvaneVersion.h"
+
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -27,11 +30,24 @@ void EnterProgramFolder() {
   }
 }
 
+// An update that found Zelvane.dll still loaded in other programs (the hooks) set the old copy
+// aside as "Zelvane.dll.old-<n>" and installed the new one under its name. The copies nothing
+// holds any more go now; one still held stays for a later start.
+void RemoveSetAsideHookLibraries() {
+  const std::wstring pattern = std::wstring(kHookLibrary) + L".old*";
+  WIN32_FIND_DATAW found{};
+  UniqueFindFile find(FindFirstFileW(pattern.c_str(), &found));
+  if (!find) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW(found.cFileName);
+  } while (FindNextFileW(find.get(), &found));
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  // 1. Beta notice, only for versions that carry a "b".
-  if (wcschr(kProgramVersion, L'b')) {
+  // 1. Beta notice, only for release versions that carry a "b".
+  if (wcschr(L"" ZV_VERSION_TEXT, L'b')) {
     const int answer = MessageBoxW(nullptr,
                                    L"This beta software is provided for testing and localization. Please send error "
                                    L"reports and translations to the Velmora Software forums.\n\nUse at your own risk!",
@@ -46,6 +62,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   // 3., 4. The program folder and the folders it must hold.
   EnterProgramFolder();
+  RemoveSetAsideHookLibraries();
   for (const wchar_t* folder : {L"Data", L"Defaults", L"Skins", L"Icons"})
     if (!FolderExists(folder)) return 0;
   // 5. - 7.
