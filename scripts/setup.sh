@@ -6,7 +6,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools cmake make
   wine wine64 xvfb x11-xserver-utils x11-utils xdotool imagemagick xcompmgr hsetroot
   fonts-wine fonts-dejavu-core fonts-liberation2 librsvg2-bin googletest
-  clang lld llvm
+  clang lld llvm nsis zip unzip
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
