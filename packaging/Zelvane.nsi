@@ -9,7 +9,7 @@
 ;
 ; Command line (besides NSIS's own /S for a silent run):
 ;   /AUTOSTART     tick "Start Zelvane with Windows"; /NOAUTOSTART untick it (without either,
-;                  the box shows whether Zelvane starts with Windows now)
+;                  the box shows whether this copy starts with Windows now)
 ;   /START         start Zelvane when a silent install is done
 ; The uninstaller takes /REMOVESETTINGS: remove the user's settings too (a silent uninstall
 ; keeps them otherwise).
@@ -140,7 +140,11 @@ Section "-Start with Windows and now"
   ${If} ${SectionIsSelected} ${SecAutoRun}
     WriteRegStr HKCU "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\Zelvane.exe"'
   ${Else}
-    DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
+    ; Only a value that starts this copy goes: a portable copy's own stays.
+    ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_VALUE}"
+    ${If} $0 == '"$INSTDIR\Zelvane.exe"'
+      DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
+    ${EndIf}
   ${EndIf}
   ${If} ${Silent}
   ${AndIf} $StartNow = 1
@@ -184,9 +188,9 @@ SectionEnd
 ; After the sections: they name them.
 Function .onInit
   SetShellVarContext current
-  ; The box shows the present state; the command line can change it.
+  ; The box shows whether this copy starts with Windows now; the command line can change it.
   ReadRegStr $0 HKCU "${RUN_KEY}" "${RUN_VALUE}"
-  ${If} $0 != ""
+  ${If} $0 == '"$INSTDIR\Zelvane.exe"'
     SectionSetFlags ${SecAutoRun} ${SF_SELECTED}
   ${EndIf}
   ${GetParameters} $1

@@ -5,7 +5,7 @@
 #     starts from there, quits on its quit command, and its settings are in that folder's
 #     Settings.ini and nowhere in the registry;
 #   the installer, silent: the files, the Start menu shortcut, the "Apps" entry and the Run value
-#     (once with /AUTOSTART); again while the installed dock runs and another program holds
+#     (once with /AUTOSTART; without it, another copy's Run value stays); again while the installed dock runs and another program holds
 #     Zelvane.dll loaded (the dock is asked to quit, the install completes, the held library is
 #     set aside and the next start removes it); a silent uninstall leaves only the user's
 #     settings, one with /REMOVESETTINGS leaves nothing.
@@ -88,6 +88,10 @@ check "the portable dock's settings are in its Settings.ini" \
 check "the portable dock wrote nothing to the registry" bash -c '! wine reg query "$1" >/dev/null 2>&1' _ "$SETTINGS_KEY"
 
 echo "== the installer, silent"
+# Another copy (a portable one) starts with Windows: an install that is not asked to is no reason
+# to take that away.
+OTHER_RUN='"C:\Portable\Zelvane\Zelvane.exe"'
+wine reg add "$RUN_KEY" /v Zelvane /t REG_SZ /d "$OTHER_RUN" /f >/dev/null 2>&1
 check "the silent install succeeds" wine "$SETUP" /S
 for f in Zelvane.exe Zelvane.dll Uninstall.exe Docklets/Meridel/Meridel.dll Skins Languages Icons Data Defaults; do
   check "installed: $f" test -e "$INSTDIR/$f"
@@ -101,7 +105,7 @@ check "Apps entry: DisplayIcon" test "$(reg_value "$UNINST_KEY" DisplayIcon)" = 
 check "Apps entry: EstimatedSize" test -n "$(reg_value "$UNINST_KEY" EstimatedSize)"
 check "Apps entry: UninstallString" test "$(reg_value "$UNINST_KEY" UninstallString)" = "\"$INSTDIR_WIN\\Uninstall.exe\""
 check "Apps entry: QuietUninstallString" test "$(reg_value "$UNINST_KEY" QuietUninstallString)" = "\"$INSTDIR_WIN\\Uninstall.exe\" /S"
-check "no Run value without /AUTOSTART" test -z "$(reg_value "$RUN_KEY" Zelvane)"
+check "without /AUTOSTART another copy's Run value stays" test "$(reg_value "$RUN_KEY" Zelvane)" = "$OTHER_RUN"
 check "the silent install with /AUTOSTART succeeds" wine "$SETUP" /S /AUTOSTART
 check "the Run value is the one the settings write" test "$(reg_value "$RUN_KEY" Zelvane)" = "\"$INSTDIR_WIN\\Zelvane.exe\""
 
