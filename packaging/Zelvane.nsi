@@ -2,6 +2,7 @@
 ;   ZV_VERSION     the release version ("1.3.0")
 ;   ZV_OUTFILE     the installer to write
 ;   ZV_ICON        the program's icon file
+;   ZV_SIDE        the welcome and finish pages' side picture (164 x 314 BMP)
 ;   ZV_FILES       an include file: SetOutPath and File lines for every file of the program folder
 ;   ZV_UNFILES     an include file: Delete lines for those files
 ;   ZV_UNDIRS      an include file: RMDir lines for their folders, deepest first
@@ -56,6 +57,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 the Zelvane deve
 
 !define MUI_ICON "${ZV_ICON}"
 !define MUI_UNICON "${ZV_ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${ZV_SIDE}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${ZV_SIDE}"
 !define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES

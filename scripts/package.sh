@@ -98,7 +98,7 @@ find "$FOLDER" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 makensis -V2 -INPUTCHARSET UTF8 \
   -DZV_VERSION="$VERSION" -DZV_OUTFILE="$DIST/$NAME-setup.exe" \
-  -DZV_ICON="$ROOT/src/resources/Zelvane.ico" -DZV_FILES="$FILES" -DZV_UNFILES="$UNFILES" \
+  -DZV_ICON="$ROOT/src/resources/Zelvane.ico" -DZV_SIDE="$ROOT/packaging/installer-side.bmp" -DZV_FILES="$FILES" -DZV_UNFILES="$UNFILES" \
   -DZV_UNDIRS="$UNDIRS" -DZV_SIZE_KB="$SIZE_KB" "$ROOT/packaging/Zelvane.nsi"
 
 # The portable copy: the same folder with an empty Settings.ini (UTF-16LE, its BOM only), the

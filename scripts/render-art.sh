@@ -1,8 +1,8 @@
 #!/bin/bash
 # Renders the stock pictures from their SVG sources in assets/art/ to the PNGs the program
 # folder ships (assets/Defaults, assets/Icons, assets/Docklets, and the settings dialog's page
-# pictures in assets/Data), the program icon src/resources/Zelvane.ico and the screenshot
-# wallpaper assets/art/wallpaper.png.
+# pictures in assets/Data), the program icon src/resources/Zelvane.ico, the installer's side
+# picture packaging/installer-side.bmp and the screenshot wallpaper assets/art/wallpaper.png.
 #
 # Usage:  bash scripts/render-art.sh
 # Needs:  rsvg-convert (Debian package librsvg2-bin) and ImageMagick's convert; missing ones are
@@ -89,5 +89,9 @@ for s in 48 64 128 256; do
   png zelvane.svg "$s" "$s" "$TMP/z$s.png"; sizes+=("$TMP/z$s.png")
 done
 convert "${sizes[@]}" -strip "ICO:$ROOT/src/resources/Zelvane.ico"
+
+# The installer's welcome and finish side picture: 164 x 314, 24-bit BMP (the form NSIS takes).
+rsvg-convert --width=164 --height=314 --format=png --output="$TMP/side.png" "$ART/installer-side.svg"
+convert "$TMP/side.png" -background "#1F2B38" -flatten -strip -type TrueColor "BMP3:$ROOT/packaging/installer-side.bmp"
 
 echo "render-art.sh: rendered $(ls "$ART"/*.svg | wc -l) sources"
