@@ -7,9 +7,9 @@
  * GetModuleHandle(NULL). Every text is 8-bit: each byte is the character of the same code.
  * Every buffer the dock fills for a docklet, and every buffer a docklet hands to a service that
  * writes text, holds ZV_DOCKLET_TEXT_SIZE bytes; the services never write more, the terminator
- * included (a label is cut, a folder that does not fit is written as an empty string). A text a
- * docklet hands to a service is read up to its terminator or ZV_DOCKLET_TEXT_SIZE bytes,
- * whichever comes first.
+ * included (a label is cut, a folder that does not fit is written as an empty string). A file
+ * or folder name a docklet hands to a service is read up to its terminator or
+ * ZV_DOCKLET_TEXT_SIZE bytes, whichever comes first; a label is read to its terminator.
  *
  * Pictures crossing the boundary are DockletImage objects: a table pointer, the native GDI+
  * image handle and a last status, in this order. This is the layout of the GDI+ SDK's image

@@ -295,7 +295,8 @@ ZV_SERVICE void WINAPI DockletSetImageOverlay(HWND window, DockletImage* overlay
 ZV_SERVICE void WINAPI DockletSetLabel(HWND window, char* label) {
   DockItem* item = ItemOfWindow(window);
   if (!item || !label) return;
-  std::wstring title = FromDockletText(label, kDockletTextSize);
+  // A label is the item's title, of any length: it is read to its terminator.
+  std::wstring title = FromDockletText(label);
   if (title == item->Title) return;
   Dock& dock = *item->Owner;
   const bool shown = dock.LastTitle != 0 && dock.LastTitle == item->LabelImage.Version();
